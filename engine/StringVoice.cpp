@@ -1,0 +1,434 @@
+#include "engine/StringVoice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    // 6 ln 10: converts a 60 dB decay time into a loss coefficient.
+    constexpr double sixLnTen = 13.815510557964274;
+
+    // Frequencies below the lowest note's are not modelled.
+    constexpr double lowestFrequency = 32.7;
+
+    // Headroom above the highest bend for the vibrato's 2.4 % swing.
+    constexpr double vibratoHeadroom = 1.024;
+
+    constexpr double vibratoRate = 5.6;
+
+    int gridSizeFor (double bound, int maxGridSize)
+    {
+        // A NaN or tiny bound (from inputs outside the parameter ranges) must
+        // still give a size that keeps every row of the stencil inside.
+        if (! (bound >= StringVoice::minGridSize))
+            return StringVoice::minGridSize;
+        if (bound >= maxGridSize + 1)
+            return maxGridSize;
+        return static_cast<int> (bound);
+    }
+
+    int clampIndex (int index, int gridSize)
+    {
+        return std::clamp (index, 0, gridSize - 2);
+    }
+}
+
+StringVoice::StringVoice()
+    : levels0 {}, levels1 {}, frictionNormalisation (std::sqrt (2.0 * std::exp (1.0)))
+{
+    newest[0] = levels0[0];
+    current[0] = levels0[1];
+    previous[0] = levels0[2];
+    newest[1] = levels1[0];
+    current[1] = levels1[1];
+    previous[1] = levels1[2];
+
+    pluck.halfCosine = true;
+    vibrato.chaosState = 0.1;
+}
+
+void StringVoice::prepare (double modelRate)
+{
+    dt = 1.0 / modelRate;
+    pluck.prepare (modelRate);
+    bowTimeStep = dt;
+    halfInverseTimeStep = 1.0 / (2.0 * dt);
+    vibrato.prepare (dt);
+}
+
+void StringVoice::reset()
+{
+    std::fill (&levels0[0][0], &levels0[0][0] + 3 * grid0Capacity, 0.0);
+    std::fill (&levels1[0][0], &levels1[0][0] + 3 * grid1Capacity, 0.0);
+    gain = 1.0;
+    gainDecrement = 0.0003;
+    mpeValue = 0.5;
+    active = false;
+    released = false;
+    bend = 0.0;
+}
+
+double StringVoice::computeSigma1 (int grid, double kappa, double gamma) const
+{
+    // Frequency-dependent loss, fitted so that partials near 1 kHz decay in
+    // t60High while the lowest ones decay in t60Low.
+    const double omega = 2.0 * pi * 1000.0;
+    const double gammaSquared = gamma * gamma;
+    const double xi = (std::sqrt (4.0 * kappa * kappa * omega * omega + gammaSquared * gammaSquared) - gammaSquared)
+                      / (2.0 * kappa * kappa);
+    return sixLnTen / xi * (1.0 / t60High[grid] - 1.0 / t60Low);
+}
+
+void StringVoice::updateGridCoefficients (int grid, double frequency)
+{
+    const double k = dt;
+    const double b = stiffnessTerm;
+
+    // Wave speed and stiffness chosen so that the stiff string's fundamental
+    // lands on the requested frequency.
+    const double gamma = 2.0 * frequency / std::sqrt (1.0 + b);
+    const double kappa = std::sqrt (b) * gamma / pi;
+    sigma0[grid] = sixLnTen / t60Low;
+
+    const double h = spacing[grid];
+    const double lambda = k * gamma / h;
+    const double mu = k * kappa / (h * h);
+    const double loss = 2.0 * computeSigma1 (grid, kappa, gamma) * k / (h * h);
+    const double denominator = 1.0 + sigma0[grid] * k;
+
+    const double lambdaSquared = lambda * lambda;
+    const double muSquared = mu * mu;
+    centre[grid] = (2.0 - 2.0 * lambdaSquared - 6.0 * muSquared - 2.0 * loss) / denominator;
+    endCentre[grid] = (2.0 - 2.0 * lambdaSquared - 5.0 * muSquared - 2.0 * loss) / denominator;
+    neighbour[grid] = (4.0 * muSquared + lambdaSquared + loss) / denominator;
+    secondNeighbour[grid] = -muSquared / denominator;
+    previousCentre[grid] = (sigma0[grid] * k - 1.0 + 2.0 * loss) / denominator;
+    previousNeighbour[grid] = -loss / denominator;
+}
+
+void StringVoice::stepGrid (double* next, const double* current, const double* previousLevel, int n,
+                            double centreCoefficient, double endCentreCoefficient, double neighbourCoefficient,
+                            double secondNeighbourCoefficient, double previousCentreCoefficient,
+                            double previousNeighbourCoefficient)
+{
+    const int last = n - 2; // last interior storage index
+
+    // Rows near the ends: points beyond the interior are the fixed ends (0).
+    auto edgeRow = [&] (int i)
+    {
+        auto u = [&] (int j) { return (j >= 0 && j <= last) ? current[j] : 0.0; };
+        auto w = [&] (int j) { return (j >= 0 && j <= last) ? previousLevel[j] : 0.0; };
+        const double c = (i == 0 || i == last) ? endCentreCoefficient : centreCoefficient;
+        next[i] = c * current[i] + neighbourCoefficient * (u (i - 1) + u (i + 1))
+                  + secondNeighbourCoefficient * (u (i - 2) + u (i + 2)) + previousCentreCoefficient * previousLevel[i]
+                  + previousNeighbourCoefficient * (w (i - 1) + w (i + 1));
+    };
+
+    edgeRow (0);
+    edgeRow (1);
+
+    double* __restrict out = next;
+    const double* __restrict u = current;
+    const double* __restrict w = previousLevel;
+    for (int i = 2; i <= last - 2; ++i)
+        out[i] = centreCoefficient * u[i] + neighbourCoefficient * (u[i - 1] + u[i + 1])
+                 + secondNeighbourCoefficient * (u[i - 2] + u[i + 2]) + previousCentreCoefficient * w[i]
+                 + previousNeighbourCoefficient * (w[i - 1] + w[i + 1]);
+
+    // With n = 4 row 1 is also the second row from the far end.
+    if (last - 1 > 1)
+        edgeRow (last - 1);
+    edgeRow (last);
+}
+
+void StringVoice::setNote (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
+                           double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar)
+{
+    const double k = dt;
+
+    noteFrequency = std::max (noteFreq, lowestFrequency);
+    bendUpFrequency[0] = std::max (upFreq0, lowestFrequency);
+    bendDownFrequency[0] = std::max (downFreq0, lowestFrequency);
+    octaveFrequency = std::max (2.0 * noteFreq, lowestFrequency);
+    bendUpFrequency[1] = std::max (upFreq1, lowestFrequency);
+    bendDownFrequency[1] = std::max (downFreq1, lowestFrequency);
+
+    // Chorus pulls the octave grid up to 0.5 % flat.
+    octaveFrequency -= chorus * 0.01 * 0.005 * octaveFrequency;
+
+    const double p = inharmonicity * 0.01;
+    if (isPitchedBar)
+        stiffnessTerm = 2.0 * p + 0.1;
+    else if (bowed)
+        stiffnessTerm = p * 0.0005 + 0.0001;
+    else
+        stiffnessTerm = p * 0.002 + 0.00003;
+    pitchedBar = isPitchedBar;
+
+    // Decay times: t60Low for the lowest partials; t60High near 1 kHz grows
+    // with the pitch, so that higher notes keep their high partials longer.
+    t60Low = 2.0 * sustain;
+    const double q = tone * 0.01 * 0.7 + 0.3;
+    const double lo = t60Low * 0.6 * q;
+    const double span = t60Low * 0.92 * q - lo;
+    const double gridFrequency[2] = { noteFrequency, octaveFrequency };
+    for (int grid = 0; grid < 2; ++grid)
+    {
+        const double semitonesAboveLowest = std::log2 (gridFrequency[grid] * 0.002273) * 12.0 + 45.0;
+        t60High[grid] = semitonesAboveLowest * 0.0166667 * span + lo;
+    }
+
+    // Grid sizes from the scheme's stability bound at the highest frequency
+    // the grid can be bent to. The bowed octave grid is never stepped.
+    const double maxFrequency[2] = { (bowed ? noteFrequency : bendUpFrequency[0]) * vibratoHeadroom,
+                                     bowed ? 50.0 : bendUpFrequency[1] * vibratoHeadroom };
+    const int maxGridSize[2] = { maxGridSize0, maxGridSize1 };
+    for (int grid = 0; grid < 2; ++grid)
+    {
+        const double gamma = 2.0 * maxFrequency[grid] / std::sqrt (1.0 + stiffnessTerm);
+        const double kappa = std::sqrt (stiffnessTerm) * gamma / pi;
+        sigma0[grid] = sixLnTen / t60Low;
+        const double a = 4.0 * k * computeSigma1 (grid, kappa, gamma) + gamma * gamma * k * k;
+        const double bound = 1.0 / std::sqrt ((std::sqrt (16.0 * kappa * kappa * k * k + a * a) + a) * 0.5);
+        gridSize[grid] = gridSizeFor (std::floor (bound), maxGridSize[grid]);
+        spacing[grid] = 1.0 / gridSize[grid];
+        pluckGainBase[grid] = (k * k / spacing[grid]) * 4.0 * std::sqrt (8.0 * kappa * kappa + gamma * gamma)
+                              / (1.0 + sigma0[grid] * k);
+        updateGridCoefficients (grid, gridFrequency[grid]);
+    }
+    coefficientsDetuned = false;
+}
+
+void StringVoice::noteOn (double velocity)
+{
+    const double v = std::clamp (velocity, 0.0, 1.0);
+
+    if (bowed)
+    {
+        bowPressure = v;
+        bowForce = 0.4 * v * v;
+        bowVelocity = 0.3 * v * v;
+        excitationIndex[1] = 1;
+        const int n0 = gridSize[0];
+        excitationIndex[0] = clampIndex (static_cast<int> (std::floor (n0 * 0.02)) + 1
+                                             + static_cast<int> (std::floor (n0 * pluckPosition * 0.15)),
+                                         n0);
+    }
+    else
+    {
+        // Louder notes give shorter, harder pulses.
+        pluck.start (v);
+        for (int grid = 0; grid < 2; ++grid)
+        {
+            int index = static_cast<int> (std::floor (gridSize[grid] * pluckPosition * 0.3)) + 1;
+            if (! pitchedBar)
+                index += 2;
+            excitationIndex[grid] = clampIndex (index, gridSize[grid]);
+            pluckGain[grid] = pluckGainBase[grid] / pluck.duration;
+        }
+
+        if (pitchedBar)
+        {
+            if (pluckPosition > 0.4)
+            {
+                pluckGain[0] *= 0.8;
+                pluckGain[1] *= 0.8;
+            }
+        }
+        else
+        {
+            if (noteFrequency < 130.0)
+                pluckGain[0] *= 0.5 * v + 0.5;
+            if (octaveFrequency < 130.0)
+                pluckGain[1] *= 0.5 * v + 0.5;
+            if (pluckPosition < 0.1)
+            {
+                pluckGain[0] *= 1.5;
+                pluckGain[1] *= 1.5;
+            }
+        }
+    }
+
+    active = true;
+    released = false;
+    vibratoDepth = 0.0;
+    vibrato.start (vibratoRate);
+}
+
+void StringVoice::noteOff (bool quick)
+{
+    if (! active)
+        return;
+
+    released = true;
+    if (quick)
+        gainDecrement = 0.001;
+    else if (bowed)
+    {
+        gainDecrement = 0.0001;
+        bowForce = 0.0;
+        bowPressure = 0.0;
+    }
+    else
+        gainDecrement = 0.0002;
+}
+
+void StringVoice::advance()
+{
+    if (! active)
+        return;
+
+    if (! released)
+    {
+        const double b = bend;
+        double f0 = noteFrequency;
+        double f1 = octaveFrequency;
+        bool changed = false;
+
+        if (b > 0.0001)
+        {
+            if (! bowed)
+            {
+                f1 += (bendUpFrequency[1] - f1) * b;
+                f0 += (bendUpFrequency[0] - f0) * b;
+                changed = true;
+            }
+            else if (mpe)
+            {
+                f0 = std::min (vibratoHeadroom * f0, f0 + (bendUpFrequency[0] - f0) * b);
+                changed = true;
+            }
+            // Bowed without MPE: the wheel drives the bow, not the pitch.
+        }
+        else if (b < -0.0001)
+        {
+            if (bowed)
+                f0 += (f0 - bendDownFrequency[0]) * b * (mpe ? 1.0 : 0.1);
+            else
+            {
+                f1 += (f1 - bendDownFrequency[1]) * b;
+                f0 += (f0 - bendDownFrequency[0]) * b;
+            }
+            changed = true;
+        }
+
+        bool vibratoRan = false;
+        if (vibratoDepth > 0.005 && ! mpe && b > -0.001)
+        {
+            const double l = vibrato.nextSample();
+            f0 += l * noteFrequency * 0.024 * vibratoDepth;
+            f1 += l * octaveFrequency * 0.024 * vibratoDepth;
+            vibratoRan = true;
+        }
+
+        if (vibratoRan || changed)
+        {
+            updateGridCoefficients (0, f0);
+            if (! bowed)
+                updateGridCoefficients (1, f1);
+            coefficientsDetuned = true;
+        }
+        else if (coefficientsDetuned)
+        {
+            // The bend came back to rest (or the vibrato stopped): tune the
+            // grids back to the note once.
+            updateGridCoefficients (0, noteFrequency);
+            if (! bowed)
+                updateGridCoefficients (1, octaveFrequency);
+            coefficientsDetuned = false;
+        }
+    }
+
+    const int gridCount = bowed ? 1 : 2;
+    for (int grid = 0; grid < gridCount; ++grid)
+    {
+        double* const recycled = previous[grid];
+        previous[grid] = current[grid];
+        current[grid] = newest[grid];
+        newest[grid] = recycled;
+        stepGrid (newest[grid], current[grid], previous[grid], gridSize[grid], centre[grid], endCentre[grid],
+                  neighbour[grid], secondNeighbour[grid], previousCentre[grid], previousNeighbour[grid]);
+    }
+}
+
+double StringVoice::nextSample (double pickup)
+{
+    if (! active)
+        return 0.0;
+
+    // Without MPE the pitch wheel (-1..1) maps onto 0..1, 0.5 at rest.
+    const double b = bend;
+    const double drive = mpe ? mpeValue : (b * b * (b < 0.0 ? b : 1.0) + 1.0) * 0.5;
+
+    if (bowed)
+    {
+        const double step = bowPressure * 0.005 + 0.00005;
+        const double forceTarget = drive * 1.2 + 0.2;
+        const double velocityTarget = drive * 0.35 + 0.25;
+        if (forceTarget - bowForce > step)
+            bowForce += step;
+        else if (bowForce - forceTarget > step)
+            bowForce -= step;
+        if (velocityTarget - bowVelocity > step)
+            bowVelocity += step;
+        else if (bowVelocity - velocityTarget > step)
+            bowVelocity -= step;
+
+        // Friction law A v exp(-v^2) against the string's velocity relative
+        // to the bow, solved for the relative velocity after friction.
+        const int i = excitationIndex[0];
+        const double strength = bowForce * bowTimeStep * frictionNormalisation;
+        const double relative = (newest[0][i] - previous[0][i]) * halfInverseTimeStep - bowVelocity;
+        double v = 0.0;
+        for (int iteration = 0; iteration < 10; ++iteration)
+        {
+            const double decay = std::exp (-v * v);
+            const double next = v - (strength * v * decay + v - relative)
+                                        / ((1.0 - 2.0 * v * v) * strength * decay + 1.0);
+            const bool converged = std::abs (next - v) < 0.000001;
+            v = next;
+            if (converged)
+                break;
+        }
+        newest[0][i] -= strength * v * std::exp (-v * v);
+    }
+    else
+    {
+        const double p = pluck.nextSample();
+        newest[0][excitationIndex[0]] += p * pluckGain[0];
+        newest[1][excitationIndex[1]] += p * pluckGain[1];
+    }
+
+    if (released)
+    {
+        gain -= gainDecrement;
+        if (gain < 0.0)
+        {
+            reset();
+            return 0.0;
+        }
+    }
+
+    double x = pitchedBar && ! bowed ? std::min (pickup, 0.85) : pickup;
+    if (! (x > 0.0))
+        x = 0.0;
+
+    // Linear interpolation between storage indices; a read at the far end
+    // sees the unwritten (zero) entries past the interior.
+    auto readGrid = [x] (const double* level, int n)
+    {
+        const double y = n * x;
+        int i = static_cast<int> (std::min (std::floor (y), static_cast<double> (n - 1)));
+        const double f = y - i;
+        return (1.0 - f) * level[i] + f * level[i + 1];
+    };
+
+    double grid0Value = readGrid (newest[0], gridSize[0]);
+    double grid1Value = 0.0;
+    if (bowed)
+        grid0Value *= 350.0;
+    else
+        grid1Value = readGrid (newest[1], gridSize[1]) * 0.75;
+
+    return (grid1Value + grid0Value) * 0.9 * gain;
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/JitterLFO.h"
+#include "engine/PulseGenerator.h"
+
+// One voice of the plucked string, bowed string and pitched bar: a stiff,
+// lossy string (a bar when the stiffness term is large) simulated by an
+// explicit finite-difference scheme on two grids. Grid 0 sounds the note,
+// grid 1 an octave higher, pulled slightly flat by the chorus amount; grid 1
+// is heard only when plucked or struck. Both ends are simply supported.
+//
+// A grid of N intervals has the interior points 1..N-1, stored at indices
+// 0..N-2 of each level array; the fixed ends are not stored. Indices N-1 and
+// above are never written and stay 0 after reset.
+//
+// Bends and vibrato act on the stencil coefficients only; the grid sizes are
+// chosen at the highest frequency a note can reach, so the scheme stays
+// stable through any bend.
+struct StringVoice
+{
+    static constexpr int grid0Capacity = 400;
+    static constexpr int grid1Capacity = 260;
+    static constexpr int maxGridSize0 = grid0Capacity - 1;
+    static constexpr int maxGridSize1 = grid1Capacity - 1;
+    // The scheme's edge rows need at least three interior points.
+    static constexpr int minGridSize = 4;
+
+    StringVoice();
+
+    // The role pointers point into this object's own arrays.
+    StringVoice (const StringVoice&) = delete;
+    StringVoice& operator= (const StringVoice&) = delete;
+
+    // Model rate (44100 or 48000 Hz): time step, the pulse's rate, the bow's
+    // copies of the time step and the vibrato's time step. Call reset after.
+    void prepare (double modelRate);
+
+    // Silences and frees the voice: all levels zero, gain 1, bend 0.
+    void reset();
+
+    // Prepares both grids for a note. The bend frequencies are the targets of
+    // a full upward and downward bend of grid 0 and grid 1.
+    void setNote (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
+                  double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar);
+
+    // Starts the prepared note (velocity 0..1).
+    void noteOn (double velocity);
+
+    // Releases the voice: a fade of 5,000 samples (10,000 bowed), or 1,000
+    // when quick.
+    void noteOff (bool quick);
+
+    // One time step of the grids; applies bends and vibrato first.
+    void advance();
+
+    // Applies the excitation to the newest level, runs the release fade and
+    // reads the output at the pickup position (0..1 along the string).
+    double nextSample (double pickup);
+
+    void updateGridCoefficients (int grid, double frequency);
+    double computeSigma1 (int grid, double kappa, double gamma) const;
+    static void stepGrid (double* next, const double* current, const double* previousLevel, int n,
+                          double centreCoefficient, double endCentreCoefficient, double neighbourCoefficient,
+                          double secondNeighbourCoefficient, double previousCentreCoefficient,
+                          double previousNeighbourCoefficient);
+
+    // Grid 0: three time levels whose roles rotate every step.
+    double* newest[2];
+    double* current[2];
+    double* previous[2];
+    double levels0[3][grid0Capacity];
+    // Grid 1.
+    double levels1[3][grid1Capacity];
+
+    // Stencil coefficients, indexed by grid.
+    double centre[2] = {};
+    double endCentre[2] = {};
+    double neighbour[2] = {};
+    double secondNeighbour[2] = {};
+    double previousCentre[2] = {};
+    double previousNeighbour[2] = {};
+
+    PulseGenerator pluck;
+
+    // Bow constants.
+    double bowTimeStep = 1.0 / 44100.0;
+    double frictionNormalisation;        // sqrt(2e): the friction law peaks at 1
+    double halfInverseTimeStep = 44100.0 * 0.5;
+
+    JitterLFO vibrato;
+
+    double noteFrequency = 261.63;
+    double octaveFrequency = 523.26;
+    double bendUpFrequency[2] = { 261.63, 523.26 };
+    double bendDownFrequency[2] = { 261.63, 523.26 };
+
+    double spacing[2] = { 0.25, 0.25 };
+    double dt = 1.0 / 44100.0;
+    static constexpr double pi = 3.14159265358979323846;
+
+    double t60Low = 1.0;
+    double t60High[2] = { 1.0, 1.0 };
+    double sigma0[2] = {};
+    double stiffnessTerm = 0.0;
+
+    double pluckGainBase[2] = {};
+    double pluckGain[2] = {};
+    double pluckPosition = 0.2;
+
+    double bend = 0.0;
+    double bowForce = 0.0;
+    double bowVelocity = 0.0;
+
+    double gain = 1.0;
+    double gainDecrement = 0.0003;
+    double vibratoDepth = 0.0;
+    double mpeValue = 0.5;
+    double bowPressure = 0.0;
+
+    int32_t gridSize[2] = { minGridSize, minGridSize };
+    int32_t excitationIndex[2] = { 1, 1 };
+
+    bool active = false;
+    bool released = false;
+    bool bowed = false;
+    bool pitchedBar = false;
+    bool mpe = false;
+
+    // True while the coefficients are tuned away from the note (by a bend or
+    // the vibrato), so that the first step without either tunes them back.
+    bool coefficientsDetuned = false;
+};

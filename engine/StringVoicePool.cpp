@@ -1,0 +1,158 @@
+#include "engine/StringVoicePool.h"
+
+#include <algorithm>
+#include <cmath>
+
+StringVoicePool::StringVoicePool()
+{
+    // Equal temperament to the nearest hundredth of a hertz; note 76 keeps
+    // the instrument's traditional 659.25 Hz.
+    for (int i = 0; i < tableSize; ++i)
+    {
+        const int note = lowestNote + i;
+        noteFrequencies[i] = std::round (440.0 * std::pow (2.0, (note - 69) / 12.0) * 100.0) / 100.0;
+    }
+    noteFrequencies[76 - lowestNote] = 659.25;
+
+    for (int v = 0; v < voiceCount; ++v)
+    {
+        voiceKeys[v] = -1;
+        voiceNotes[v] = 0;
+    }
+}
+
+void StringVoicePool::prepare (double modelRate)
+{
+    for (auto& voice : voices)
+    {
+        voice.prepare (modelRate);
+        voice.reset();
+    }
+    reset();
+}
+
+void StringVoicePool::reset()
+{
+    for (int v = 0; v < voiceCount; ++v)
+    {
+        voices[v].reset();
+        voiceNotes[v] = 0;
+        voiceKeys[v] = -1;
+    }
+}
+
+double StringVoicePool::frequencyOf (int note) const
+{
+    return noteFrequencies[std::clamp (note, lowestNote, lowestNote + tableSize - 1) - lowestNote];
+}
+
+int StringVoicePool::findVoiceWithKey (int key) const
+{
+    for (int v = 0; v < voiceCount; ++v)
+        if (voiceKeys[v] == key)
+            return v;
+    return -1;
+}
+
+void StringVoicePool::noteOn (int note, int channel, double velocity, double channelValue, double sustain,
+                              double tone, double inharmonicity, double chorus)
+{
+    if (inharmonicity < 0.001)
+        inharmonicity = 0.0;
+
+    int v = -1;
+    for (int i = 0; i < voiceCount; ++i)
+        if (! voices[i].active)
+        {
+            v = i;
+            break;
+        }
+    if (v < 0)
+        return; // every voice still sounding or fading: the note is dropped
+
+    StringVoice& voice = voices[v];
+    if (mpe)
+    {
+        if (bowed)
+            voice.mpeValue = 1.0 - channelValue;
+        else
+            voice.pluckPosition = channelValue;
+    }
+    lastVoice = v;
+
+    // Both grids bend two semitones each way (grid 1 around its octave); the
+    // two lowest notes do not bend down.
+    const int m = std::clamp (note, lowestNote, highestNote);
+    voice.setNote (frequencyOf (m), frequencyOf (m + 2), m >= lowestNote + 2 ? frequencyOf (m - 2) : frequencyOf (m),
+                   frequencyOf (m + 14), frequencyOf (m + 10), sustain, tone, inharmonicity, chorus, pitchedBar);
+    voice.noteOn (mpe ? velocity * 1.2 : velocity);
+
+    voiceKeys[v] = mpe ? channel : note;
+    voiceNotes[v] = note;
+
+    for (int i = 0; i < voiceCount; ++i)
+        if (! voices[i].active)
+            return;
+
+    // No voice left free: cut short the highest note other than the new one,
+    // so that the next note finds a voice within 1,000 samples.
+    int candidate = 0;
+    int score = (voiceNotes[0] > 0 && v != 0) ? voiceNotes[0] : 0;
+    for (int i = 1; i < voiceCount; ++i)
+        if (i != v && voiceNotes[i] > score)
+        {
+            candidate = i;
+            score = voiceNotes[i];
+        }
+
+    if (voices[candidate].active)
+    {
+        voices[candidate].released = true;
+        voices[candidate].gainDecrement = 0.001;
+    }
+    voiceNotes[candidate] = 0;
+}
+
+void StringVoicePool::noteOff (int note, int channel)
+{
+    const int v = findVoiceWithKey (mpe ? channel : note);
+    if (v < 0)
+        return;
+
+    if (voices[v].active)
+        voices[v].noteOff (false);
+    voiceNotes[v] = 0;
+    voiceKeys[v] = -1;
+}
+
+void StringVoicePool::pitchBend (double value, int channel)
+{
+    const double b = std::isnan (value) ? 0.0 : std::clamp (value, -1.0, 1.0);
+
+    if (! mpe)
+    {
+        // In bowed mode the wheel drives the bow of every voice.
+        if (bowed)
+            for (auto& voice : voices)
+                voice.bend = b;
+        else
+            voices[lastVoice].bend = b;
+        return;
+    }
+
+    const int v = findVoiceWithKey (channel);
+    if (v >= 0)
+        voices[v].bend = b;
+}
+
+void StringVoicePool::setVibratoDepth (double value)
+{
+    voices[lastVoice].vibratoDepth = std::isnan (value) ? 0.0 : std::clamp (value, 0.0, 1.0);
+}
+
+void StringVoicePool::setTimbre (int channel, double value)
+{
+    const int v = findVoiceWithKey (channel);
+    if (v >= 0)
+        voices[v].mpeValue = 1.0 - value;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/StringVoice.h"
+
+// The seven string/bar voices of the plucked string, bowed string and pitched
+// bar. Turns notes into the five frequencies a voice needs, allocates voices,
+// keeps one voice free by cutting short the highest other note, and routes
+// note-offs, bend, vibrato depth and MPE timbre to the right voice.
+//
+// Keys are the MIDI channel in MPE mode and the note number otherwise.
+struct StringVoicePool
+{
+    static constexpr int voiceCount = 7;
+    static constexpr int lowestNote = 24;
+    static constexpr int highestNote = 84;
+    static constexpr int tableSize = 76; // notes 24..99: the highest note plus its bend octave
+
+    StringVoicePool();
+
+    // Prepares and resets every voice for the model rate, then the tables.
+    void prepare (double modelRate);
+
+    // Frees every voice and clears the note tables.
+    void reset();
+
+    // channelValue is the channel's last timbre controller value (0..1);
+    // sustain, tone, inharmonicity and chorus are the string parameters.
+    void noteOn (int note, int channel, double velocity, double channelValue, double sustain, double tone,
+                 double inharmonicity, double chorus);
+    void noteOff (int note, int channel);
+    void pitchBend (double value, int channel);
+    void setVibratoDepth (double value);
+    void setTimbre (int channel, double value);
+
+    // Frequency of a note, clamped to the table.
+    double frequencyOf (int note) const;
+
+    StringVoice voices[voiceCount];
+    double noteFrequencies[tableSize];
+    int32_t voiceKeys[voiceCount];
+    int32_t voiceNotes[voiceCount];
+    int32_t lastVoice = 0;
+    bool bowed = false;
+    bool pitchedBar = false;
+    bool mpe = false;
+
+private:
+    int findVoiceWithKey (int key) const;
+};

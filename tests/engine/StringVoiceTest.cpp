@@ -1,0 +1,450 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/StringVoicePool.h"
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+enum class Mode
+{
+    plucked,
+    bowed,
+    bar
+};
+
+const char* nameOf (Mode mode)
+{
+    switch (mode)
+    {
+        case Mode::plucked: return "plucked";
+        case Mode::bowed: return "bowed";
+        case Mode::bar: return "bar";
+    }
+    return "?";
+}
+
+// The voices are large; keep them off the test's stack.
+std::unique_ptr<StringVoicePool> makePool (Mode mode, double rate)
+{
+    auto pool = std::make_unique<StringVoicePool>();
+    pool->prepare (rate);
+    pool->bowed = mode == Mode::bowed;
+    pool->pitchedBar = mode == Mode::bar;
+    for (auto& voice : pool->voices)
+        voice.bowed = mode == Mode::bowed;
+    return pool;
+}
+
+// Prepares one voice for a note the way the pool does.
+void setNoteLikePool (const StringVoicePool& pool, StringVoice& voice, int note, double sustain, double tone,
+                      double inharmonicity, double chorus, Mode mode)
+{
+    voice.setNote (pool.frequencyOf (note), pool.frequencyOf (note + 2),
+                   note >= 26 ? pool.frequencyOf (note - 2) : pool.frequencyOf (note), pool.frequencyOf (note + 14),
+                   pool.frequencyOf (note + 10), sustain, tone, inharmonicity, chorus, mode == Mode::bar);
+}
+
+double renderPoolSample (StringVoicePool& pool, double pickup)
+{
+    for (auto& voice : pool.voices)
+        voice.advance();
+    double sum = 0.0;
+    for (auto& voice : pool.voices)
+        sum += voice.nextSample (pickup);
+    return sum;
+}
+
+// Frequency of the strongest spectral peak in [low, high], from a
+// Hann-windowed DTFT searched coarse to fine.
+double peakFrequency (const std::vector<double>& signal, double rate, double low, double high)
+{
+    const size_t length = signal.size();
+    std::vector<double> windowed (length);
+    for (size_t n = 0; n < length; ++n)
+        windowed[n] = signal[n] * (0.5 - 0.5 * std::cos (2.0 * pi * n / (length - 1)));
+
+    auto magnitude = [&] (double frequency)
+    {
+        // Goertzel recursion: one cosine per frequency.
+        const double coefficient = 2.0 * std::cos (2.0 * pi * frequency / rate);
+        double s1 = 0.0, s2 = 0.0;
+        for (const double x : windowed)
+        {
+            const double s0 = x + coefficient * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    };
+
+    double from = low, to = high, best = low;
+    for (const double step : { 0.5, 0.02, 0.001 })
+    {
+        double bestMagnitude = -1.0;
+        for (double f = from; f <= to; f += step)
+        {
+            const double m = magnitude (f);
+            if (m > bestMagnitude)
+            {
+                bestMagnitude = m;
+                best = f;
+            }
+        }
+        from = best - step;
+        to = best + step;
+    }
+    return best;
+}
+
+// Inspects the storage past the grid: nothing may be written there.
+void expectUnusedStorageZero (const StringVoice& voice, const std::string& where)
+{
+    for (int level = 0; level < 3; ++level)
+    {
+        for (int i = voice.gridSize[0] - 1; i < StringVoice::grid0Capacity; ++i)
+            ASSERT_EQ (voice.levels0[level][i], 0.0) << where << " grid 0 level " << level << " index " << i;
+        for (int i = voice.gridSize[1] - 1; i < StringVoice::grid1Capacity; ++i)
+            ASSERT_EQ (voice.levels1[level][i], 0.0) << where << " grid 1 level " << level << " index " << i;
+    }
+}
+
+bool pointsIntoOwnLevels (const StringVoice& voice)
+{
+    const double* roles0[3] = { voice.newest[0], voice.current[0], voice.previous[0] };
+    const double* roles1[3] = { voice.newest[1], voice.current[1], voice.previous[1] };
+    for (int level = 0; level < 3; ++level)
+    {
+        int found0 = 0, found1 = 0;
+        for (int role = 0; role < 3; ++role)
+        {
+            found0 += roles0[role] == voice.levels0[level];
+            found1 += roles1[role] == voice.levels1[level];
+        }
+        if (found0 != 1 || found1 != 1)
+            return false;
+    }
+    return true;
+}
+}
+
+TEST (StringVoice, MiddleCGridSizesAndDecayTimes)
+{
+    struct Case
+    {
+        Mode mode;
+        int grid0;
+        int grid1;
+    };
+    for (const Case& c : { Case { Mode::plucked, 71, 36 }, Case { Mode::bowed, 74, 240 }, Case { Mode::bar, 19, 13 } })
+    {
+        auto pool = makePool (c.mode, 44100.0);
+        StringVoice& voice = pool->voices[0];
+        setNoteLikePool (*pool, voice, 60, 7.0, 50.0, 0.0, 0.0, c.mode);
+
+        SCOPED_TRACE (nameOf (c.mode));
+        EXPECT_EQ (voice.gridSize[0], c.grid0);
+        EXPECT_EQ (voice.gridSize[1], c.grid1);
+        EXPECT_DOUBLE_EQ (voice.spacing[0], 1.0 / c.grid0);
+        EXPECT_DOUBLE_EQ (voice.noteFrequency, 261.63);
+        EXPECT_DOUBLE_EQ (voice.t60Low, 14.0);
+        EXPECT_NEAR (voice.t60High[0], 7.21, 0.005);
+        EXPECT_NEAR (voice.t60High[1], 7.79, 0.005);
+    }
+}
+
+TEST (StringVoice, StepGridMatchesZeroPaddedStencil)
+{
+    // Reference: the same stencil on arrays padded with the fixed ends, so
+    // that every row is the general one.
+    const double c[6] = { 1.1, 0.7, 0.3, -0.05, -0.9, 0.02 }; // centre, endCentre, neighbour, second, prevCentre, prevNeighbour
+    for (const int n : { 4, 5, 6, 7, 12, 399 })
+    {
+        std::vector<double> u (StringVoice::grid0Capacity, 0.0), w (StringVoice::grid0Capacity, 0.0),
+            next (StringVoice::grid0Capacity, 0.0);
+        std::vector<double> paddedU (n + 5, 0.0), paddedW (n + 5, 0.0);
+        for (int i = 0; i <= n - 2; ++i)
+        {
+            u[i] = paddedU[i + 2] = std::sin (0.37 * i + 0.1) + 0.01 * i;
+            w[i] = paddedW[i + 2] = std::cos (0.91 * i) - 0.02 * i;
+        }
+        StringVoice::stepGrid (next.data(), u.data(), w.data(), n, c[0], c[1], c[2], c[3], c[4], c[5]);
+
+        for (int i = 0; i <= n - 2; ++i)
+        {
+            const int p = i + 2;
+            const bool atEnd = i == 0 || i == n - 2;
+            // At the end rows the second neighbour beyond the end is dropped,
+            // which the zero padding does by itself.
+            const double expected = (atEnd ? c[1] : c[0]) * paddedU[p] + c[2] * (paddedU[p - 1] + paddedU[p + 1])
+                                    + c[3] * (paddedU[p - 2] + paddedU[p + 2]) + c[4] * paddedW[p]
+                                    + c[5] * (paddedW[p - 1] + paddedW[p + 1]);
+            ASSERT_NEAR (next[i], expected, 1e-12) << "n " << n << " index " << i;
+        }
+        for (int i = n - 1; i < StringVoice::grid0Capacity; ++i)
+            ASSERT_EQ (next[i], 0.0) << "n " << n << " wrote past the grid at " << i;
+    }
+}
+
+TEST (StringVoice, EveryIndexStaysInsideItsArrayOverThePlayableRange)
+{
+    // Bends and vibrato move the coefficients; pluck position moves the
+    // excitation point; pickup moves the read-out. None may leave the grid.
+    const double pickups[] = { 0.55, 0.7, 0.85, 0.9 };
+    struct Loss
+    {
+        double sustain;
+        double tone;
+    };
+    for (const double rate : { 44100.0, 48000.0 })
+        for (const Mode mode : { Mode::plucked, Mode::bowed, Mode::bar })
+        {
+            auto pool = makePool (mode, rate);
+            StringVoice& voice = pool->voices[0];
+            for (int note = 24; note <= 84; ++note)
+                for (const double inharmonicity : { 0.0, 0.0005, 50.0, 100.0 })
+                    for (const double pluckPosition : { 0.0, 0.05, 0.5, 1.0 })
+                        for (const Loss loss : { Loss { 1.0, 10.0 }, Loss { 15.0, 90.0 } })
+                        {
+                            const std::string where = std::string (nameOf (mode)) + " rate " + std::to_string (rate)
+                                                      + " note " + std::to_string (note) + " inharm "
+                                                      + std::to_string (inharmonicity) + " pluck "
+                                                      + std::to_string (pluckPosition) + " sustain "
+                                                      + std::to_string (loss.sustain);
+                            voice.reset();
+                            voice.pluckPosition = pluckPosition;
+                            setNoteLikePool (*pool, voice, note, loss.sustain, loss.tone, inharmonicity, 100.0, mode);
+                            voice.noteOn (1.0);
+
+                            for (int g = 0; g < 2; ++g)
+                            {
+                                const int capacity = g == 0 ? StringVoice::grid0Capacity : StringVoice::grid1Capacity;
+                                ASSERT_GE (voice.gridSize[g], StringVoice::minGridSize) << where;
+                                ASSERT_LT (voice.gridSize[g], capacity) << where;
+                                ASSERT_GE (voice.excitationIndex[g], 0) << where;
+                                ASSERT_LE (voice.excitationIndex[g], voice.gridSize[g] - 2) << where;
+                                for (const double x : pickups)
+                                    ASSERT_LT (static_cast<int> (std::floor (voice.gridSize[g] * x)) + 1, capacity)
+                                        << where;
+                            }
+
+                            for (int n = 0; n < 240; ++n)
+                            {
+                                // Full bends both ways, vibrato at full depth between.
+                                voice.bend = n < 80 ? 1.0 : (n < 160 ? 0.0 : -1.0);
+                                voice.vibratoDepth = n >= 80 && n < 160 ? 1.0 : 0.0;
+                                voice.advance();
+                                const double out = voice.nextSample (pickups[n % 4]);
+                                ASSERT_TRUE (std::isfinite (out)) << where << " sample " << n;
+                            }
+                            voice.noteOff (true);
+                            ASSERT_TRUE (pointsIntoOwnLevels (voice)) << where;
+                            expectUnusedStorageZero (voice, where);
+                        }
+        }
+}
+
+TEST (StringVoice, FullBendWithVibratoStaysStable)
+{
+    // The grids are sized for a full upward bend plus the vibrato's swing.
+    for (const double rate : { 44100.0, 48000.0 })
+        for (const Mode mode : { Mode::plucked, Mode::bowed, Mode::bar })
+            for (const int note : { 24, 50, 69, 84 })
+                for (const double inharmonicity : { 0.0, 100.0 })
+                {
+                    auto pool = makePool (mode, rate);
+                    pool->mpe = mode == Mode::bowed; // a bowed voice bends up only in MPE mode
+                    for (auto& voice : pool->voices)
+                        voice.mpe = pool->mpe;
+                    pool->noteOn (note, 1, 1.0, 0.0, 15.0, 90.0, inharmonicity, 100.0);
+                    StringVoice& voice = pool->voices[0];
+                    voice.bend = 1.0;
+                    voice.vibratoDepth = 1.0;
+                    voice.mpe = false; // vibrato runs without MPE only
+                    double peak = 0.0, late = 0.0;
+                    const int length = static_cast<int> (rate);
+                    for (int n = 0; n < length; ++n)
+                    {
+                        const double out = renderPoolSample (*pool, 0.7);
+                        ASSERT_TRUE (std::isfinite (out));
+                        peak = std::max (peak, std::abs (out));
+                        if (n > length - 2000)
+                            late = std::max (late, std::abs (out));
+                    }
+                    SCOPED_TRACE (std::string (nameOf (mode)) + " note " + std::to_string (note));
+                    EXPECT_LT (peak, 20.0);
+                    // A growing instability would end far above its start.
+                    EXPECT_LE (late, peak);
+                }
+}
+
+TEST (StringVoice, NoteA4SoundsAt440Hz)
+{
+    for (const double rate : { 44100.0, 48000.0 })
+        for (const Mode mode : { Mode::plucked, Mode::bowed, Mode::bar })
+        {
+            auto pool = makePool (mode, rate);
+            pool->noteOn (69, 1, 0.8, 0.5, 7.0, 50.0, 0.0, 0.0);
+            const int skip = static_cast<int> (rate * 0.2);
+            const int length = static_cast<int> (rate * 2.0);
+            std::vector<double> signal;
+            signal.reserve (length);
+            for (int n = 0; n < skip + length; ++n)
+            {
+                const double out = renderPoolSample (*pool, 0.7);
+                if (n >= skip)
+                    signal.push_back (out);
+            }
+            const double f = peakFrequency (signal, rate, 400.0, 480.0);
+            const double cents = 1200.0 * std::log2 (f / 440.0);
+            // The coarse bar grids and the bow's friction pull the pitch by up
+            // to about 4 cents; the plucked string is within 0.1 cent.
+            EXPECT_LT (std::abs (cents), mode == Mode::plucked ? 1.0 : 5.0)
+                << nameOf (mode) << " at " << rate << ": " << f << " Hz";
+        }
+}
+
+TEST (StringVoice, BendBackToCentreRetunesToTheNote)
+{
+    struct Case
+    {
+        Mode mode;
+        bool mpe;
+        double bendValue;
+        double vibratoDepth;
+    };
+    const Case cases[] = {
+        { Mode::plucked, false, 0.6, 0.0 }, { Mode::plucked, false, -0.7, 0.0 }, { Mode::bar, false, 1.0, 0.0 },
+        { Mode::bowed, false, -1.0, 0.0 },  { Mode::bowed, true, 0.5, 0.0 },     { Mode::plucked, false, 0.0, 1.0 },
+    };
+    for (const Case& c : cases)
+        for (const double rest : { 0.0, 0.00009, -0.00009 })
+        {
+            auto pool = makePool (c.mode, 48000.0);
+            pool->mpe = c.mpe;
+            for (auto& v : pool->voices)
+                v.mpe = c.mpe;
+            pool->noteOn (62, 3, 0.7, 0.5, 7.0, 50.0, 30.0, 20.0);
+            StringVoice& voice = pool->voices[0];
+            const double unbent[2] = { voice.centre[0], voice.centre[1] };
+            const double unbentNeighbour[2] = { voice.neighbour[0], voice.neighbour[1] };
+
+            voice.bend = c.bendValue;
+            voice.vibratoDepth = c.vibratoDepth;
+            for (int n = 0; n < 200; ++n)
+                renderPoolSample (*pool, 0.7);
+            SCOPED_TRACE (std::string (nameOf (c.mode)) + " bend " + std::to_string (c.bendValue) + " rest "
+                          + std::to_string (rest));
+            ASSERT_NE (voice.centre[0], unbent[0]) << "the bend must detune the grid first";
+
+            voice.bend = rest;
+            voice.vibratoDepth = 0.0;
+            renderPoolSample (*pool, 0.7);
+            EXPECT_EQ (voice.centre[0], unbent[0]);
+            EXPECT_EQ (voice.neighbour[0], unbentNeighbour[0]);
+            if (c.mode != Mode::bowed)
+            {
+                EXPECT_EQ (voice.centre[1], unbent[1]);
+                EXPECT_EQ (voice.neighbour[1], unbentNeighbour[1]);
+            }
+            EXPECT_FALSE (voice.coefficientsDetuned);
+        }
+}
+
+TEST (StringVoice, BowedWheelWithoutMpeNeverRaisesPitch)
+{
+    auto pool = makePool (Mode::bowed, 44100.0);
+    pool->noteOn (60, 1, 0.8, 0.5, 7.0, 50.0, 0.0, 0.0);
+    StringVoice& voice = pool->voices[0];
+    const double unbent = voice.neighbour[0];
+
+    voice.bend = 1.0;
+    renderPoolSample (*pool, 0.7);
+    EXPECT_EQ (voice.neighbour[0], unbent);
+
+    // Fully down: a tenth of the way to two semitones below, through the
+    // wave term that dominates the neighbour coefficient.
+    voice.bend = -1.0;
+    renderPoolSample (*pool, 0.7);
+    const double f0 = voice.noteFrequency + (voice.noteFrequency - voice.bendDownFrequency[0]) * -0.1;
+    StringVoice reference;
+    reference.prepare (44100.0);
+    reference.bowed = true;
+    setNoteLikePool (*pool, reference, 60, 7.0, 50.0, 0.0, 0.0, Mode::bowed);
+    reference.updateGridCoefficients (0, f0);
+    EXPECT_DOUBLE_EQ (voice.neighbour[0], reference.neighbour[0]);
+}
+
+TEST (StringVoice, ReleaseFadeLengths)
+{
+    struct Case
+    {
+        Mode mode;
+        bool quick;
+        int samples;
+    };
+    for (const Case& c : { Case { Mode::plucked, false, 5000 }, Case { Mode::bar, false, 5000 },
+                           Case { Mode::bowed, false, 10000 }, Case { Mode::plucked, true, 1000 },
+                           Case { Mode::bowed, true, 1000 } })
+    {
+        auto pool = makePool (c.mode, 44100.0);
+        pool->noteOn (57, 1, 0.9, 0.5, 7.0, 50.0, 0.0, 0.0);
+        StringVoice& voice = pool->voices[0];
+        for (int n = 0; n < 500; ++n)
+            renderPoolSample (*pool, 0.7);
+        voice.noteOff (c.quick);
+
+        int samples = 0;
+        while (voice.active && samples < 20000)
+        {
+            renderPoolSample (*pool, 0.7);
+            ++samples;
+        }
+        SCOPED_TRACE (std::string (nameOf (c.mode)) + (c.quick ? " quick" : ""));
+        // The fade ends on the step that takes the gain below zero; rounding
+        // of the repeated subtraction may add or save one step.
+        EXPECT_NEAR (samples, c.samples + 1, 1);
+        EXPECT_EQ (voice.gain, 1.0);
+        EXPECT_EQ (voice.bend, 0.0);
+        expectUnusedStorageZero (voice, "after release");
+        for (int i = 0; i < StringVoice::grid0Capacity; ++i)
+            ASSERT_EQ (voice.newest[0][i], 0.0);
+        EXPECT_EQ (voice.nextSample (0.7), 0.0);
+    }
+}
+
+TEST (StringVoice, PitchedBarReadsNoFurtherThan085)
+{
+    auto a = makePool (Mode::bar, 44100.0);
+    auto b = makePool (Mode::bar, 44100.0);
+    a->noteOn (48, 1, 0.8, 0.5, 7.0, 50.0, 10.0, 0.0);
+    b->noteOn (48, 1, 0.8, 0.5, 7.0, 50.0, 10.0, 0.0);
+    double difference = 0.0, level = 0.0;
+    for (int n = 0; n < 2000; ++n)
+    {
+        const double x = renderPoolSample (*a, 0.9);
+        const double y = renderPoolSample (*b, 0.85);
+        difference = std::max (difference, std::abs (x - y));
+        level = std::max (level, std::abs (y));
+    }
+    EXPECT_EQ (difference, 0.0);
+    EXPECT_GT (level, 1e-4);
+}
+
+TEST (StringVoice, OutOfRangePickupReadsInsideTheArrays)
+{
+    // Pickups come from a smoothed parameter; a wild value must still read
+    // inside the storage (past the grid everything is zero).
+    auto pool = makePool (Mode::plucked, 44100.0);
+    pool->noteOn (24, 1, 1.0, 0.5, 15.0, 90.0, 0.0, 0.0);
+    ASSERT_GT (pool->voices[0].gridSize[0], 300);
+    for (const double x : { -1.0, 0.0, 1.0, 1.5, 1e9, std::nan ("") })
+        for (int n = 0; n < 50; ++n)
+            ASSERT_TRUE (std::isfinite (renderPoolSample (*pool, x))) << x;
+}

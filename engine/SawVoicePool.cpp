@@ -1,0 +1,247 @@
+#include "engine/SawVoicePool.h"
+
+#include <cmath>
+
+SawVoicePool::SawVoicePool()
+{
+    reset();
+}
+
+void SawVoicePool::prepare (double timeStep)
+{
+    for (auto& voice : voices)
+        voice.prepare (timeStep);
+    reset();
+}
+
+void SawVoicePool::reset()
+{
+    for (int i = 0; i < numVoices; ++i)
+    {
+        voices[i].reset();
+        voiceKeys[i] = noKey;
+        voiceNotes[i] = 0;
+        levelTargets[i] = 1.0;
+        levels[i] = 1.0;
+    }
+    currentVoice = 0;
+    heldCount = 0;
+}
+
+double SawVoicePool::cappedTone (double t, double hz)
+{
+    // Out-of-range input (including NaN) must not reach the square root.
+    if (! (t >= 0.0))
+        t = 0.0;
+    if (t > 1.0)
+        t = 1.0;
+
+    double ceiling = 1.0;
+    if (hz > 700.0 && hz < 900.0)
+        ceiling = 0.9;
+    else if (hz > 900.0 && hz < 1000.0)
+        ceiling = 0.8;
+    else if (hz > 1000.0)
+        ceiling = 0.7;
+    return t < ceiling ? t : ceiling;
+}
+
+double SawVoicePool::brightnessForTone (double cappedToneValue)
+{
+    return std::sqrt (cappedToneValue) * 0.4 + 0.5;
+}
+
+void SawVoicePool::applyTone (SawVoice& voice, double t, double hz)
+{
+    const double value = cappedTone (t, hz);
+    voice.toneTarget = value;
+    voice.brightnessTarget = brightnessForTone (value);
+}
+
+void SawVoicePool::setTone (double t)
+{
+    for (auto& voice : voices)
+        applyTone (voice, t, voice.targetFrequency);
+}
+
+int SawVoicePool::findVoiceWithKey (int key) const
+{
+    if (key < 0)
+        return -1;
+    for (int i = 0; i < numVoices; ++i)
+        if (voiceKeys[i] == key)
+            return i;
+    return -1;
+}
+
+void SawVoicePool::noteOn (int midiNote, int channel, double velocity, double channelValue)
+{
+    if (! poly)
+    {
+        // Legato: a key played while another is held glides to its pitch and
+        // re-attacks from the envelope's current level.
+        voices[0].noteOn (midiNote, heldCount >= 1);
+        voiceNotes[0] = midiNote;
+        levelTargets[0] = 1.0;
+        heldCount += 1;
+        currentVoice = 0;
+        return;
+    }
+
+    for (int i = 0; i < numVoices; ++i)
+    {
+        if (! voices[i].active)
+        {
+            currentVoice = i;
+            break;
+        }
+    }
+    // With every voice busy the voice of the previous note-on is taken over.
+    // It belongs to the new note from now on, so the new note's note-off
+    // releases it and the old key's note-off no longer can.
+    voiceKeys[currentVoice] = mpe ? channel : midiNote;
+    voiceNotes[currentVoice] = midiNote;
+
+    releaseHighest (currentVoice);
+
+    auto& voice = voices[currentVoice];
+    if (! mpe)
+    {
+        levelTargets[currentVoice] = levels[currentVoice] = velocity * 0.7 + 0.3;
+    }
+    else
+    {
+        // With MPE the channel's timbre controller, not the velocity, sets
+        // level and tone; the tone cap uses the pitch the voice held so far.
+        const double t = 1.0 - channelValue;
+        levelTargets[currentVoice] = levels[currentVoice] = t * 0.7 + 0.3;
+        applyTone (voice, t, voice.targetFrequency);
+        voice.tone = voice.toneTarget;
+        voice.brightness = voice.brightnessTarget;
+    }
+
+    voice.noteOn (midiNote, false);
+}
+
+void SawVoicePool::releaseHighest (int newVoice)
+{
+    for (int i = 0; i < numVoices; ++i)
+        if (i != newVoice && ! voices[i].active)
+            return;
+
+    int candidate = 0;
+    int score = (voiceNotes[0] > 0 && newVoice != 0) ? voiceNotes[0] : 0;
+    for (int i = 1; i < numVoices; ++i)
+    {
+        if (i != newVoice && voiceNotes[i] > score)
+        {
+            candidate = i;
+            score = voiceNotes[i];
+        }
+    }
+    // Only the new voice itself is left as a candidate when no other voice
+    // holds a note: there is nothing to steal then.
+    if (candidate == newVoice)
+        return;
+
+    // A quick release: one thousand samples from full level to silence.
+    auto& envelope = voices[candidate].envelope;
+    if (envelope.level > 0.0)
+        envelope.releaseRate = 0.001;
+    else
+        envelope.level = 0.0;
+    envelope.attacking = false;
+    envelope.decaying = false;
+    envelope.releasing = envelope.level > 0.0;
+    voiceNotes[candidate] = 0;
+}
+
+void SawVoicePool::noteOff (int midiNote, int channel)
+{
+    if (poly)
+    {
+        const int index = findVoiceWithKey (mpe ? channel : midiNote);
+        if (index < 0)
+            return;
+        voices[index].envelope.release();
+        voiceKeys[index] = noKey;
+        voiceNotes[index] = 0;
+        return;
+    }
+
+    // The mono voice sounds until its last key is up; it does not return to
+    // the pitch of a key still held.
+    if (heldCount > 0)
+        heldCount -= 1;
+    if (heldCount == 0)
+    {
+        voices[0].envelope.release();
+        voiceNotes[0] = 0;
+        voiceKeys[0] = noKey;
+    }
+}
+
+void SawVoicePool::pitchBend (double bend, int channel, bool glide)
+{
+    if (! poly)
+    {
+        voices[0].pitchBend (bend, glide);
+        return;
+    }
+
+    if (! mpe)
+    {
+        // Only the latest note follows the wheel, and always without glide.
+        auto& voice = voices[currentVoice];
+        if (voice.active)
+        {
+            voice.targetFrequency = voice.frequency =
+                SawVoice::clampFrequency (440.0 * std::pow (2.0, (2.0 * bend + voice.note - 69.0) / 12.0));
+            voice.glideStep = 0.0;
+        }
+        return;
+    }
+
+    const int index = findVoiceWithKey (channel);
+    if (index >= 0)
+        voices[index].pitchBend (bend, false);
+}
+
+void SawVoicePool::setVibratoDepth (double value)
+{
+    auto& voice = voices[currentVoice];
+    if (voice.active)
+        voice.vibratoDepth = value;
+}
+
+void SawVoicePool::setTimbre (int channel, double value)
+{
+    const int index = findVoiceWithKey (channel);
+    if (index < 0 || ! voices[index].active)
+        return;
+
+    const double t = 1.0 - value;
+    applyTone (voices[index], t, voices[index].targetFrequency);
+    levelTargets[index] = t * 0.7 + 0.3;
+}
+
+void SawVoicePool::renderMix (double& out)
+{
+    if (mpe)
+    {
+        for (int i = 0; i < numVoices; ++i)
+        {
+            const double difference = levelTargets[i] - levels[i];
+            if (difference > SawVoice::slewStep)
+                levels[i] += SawVoice::slewStep;
+            else if (difference < -SawVoice::slewStep)
+                levels[i] -= SawVoice::slewStep;
+        }
+    }
+
+    double mix = voices[0].nextSample() * levels[0];
+    if (poly)
+        for (int i = 1; i < numVoices; ++i)
+            mix += voices[i].nextSample() * levels[i];
+    out = mix;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/SawVoice.h"
+
+#include <cstdint>
+
+// The sawtooth excitation: seven voices played as one legato voice (mono),
+// up to seven notes (poly) or one note per MIDI channel (MPE, always poly).
+// The mix of the voices is the excitation signal fed to the filters.
+struct SawVoicePool
+{
+    static constexpr int numVoices = 7;
+    static constexpr int noKey = -1;
+
+    SawVoicePool();
+
+    // Model time step: prepares every voice, then resets the pool.
+    void prepare (double timeStep);
+    void reset();
+
+    void noteOn (int midiNote, int channel, double velocity, double channelValue);
+    void noteOff (int midiNote, int channel);
+    void pitchBend (double bend, int channel, bool glide);
+    void setTone (double t);
+    void setVibratoDepth (double value);
+    void setTimbre (int channel, double value);
+    void renderMix (double& out);
+
+    // Quick-releases the voice with the highest note other than newVoice,
+    // once the new note has taken the last free voice.
+    void releaseHighest (int newVoice);
+
+    // Tone setting for a voice at the given pitch: high notes get a darker
+    // ceiling so that their upper partials stay clear of the Nyquist band.
+    static double cappedTone (double t, double hz);
+    static double brightnessForTone (double cappedToneValue);
+
+    SawVoice voices[numVoices];
+    double levelTargets[numVoices];
+    double levels[numVoices];
+    int32_t voiceKeys[numVoices];     // MIDI channel with MPE, note number otherwise; -1 for none
+    int32_t voiceNotes[numVoices];    // note number; 0 when released or none
+    int32_t currentVoice = 0;         // the voice of the last note-on
+    int32_t heldCount = 0;            // keys held in mono mode
+    bool poly = false;
+    bool mpe = false;
+
+private:
+    int findVoiceWithKey (int key) const;
+    void applyTone (SawVoice& voice, double t, double hz);
+};

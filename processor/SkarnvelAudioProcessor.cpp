@@ -13,6 +13,7 @@ SkarnvelAudioProcessor::SkarnvelAudioProcessor()
     apvts.state.setProperty (ParameterIDs::presetnotes, "Preset notes", nullptr);
     apvts.state.setProperty (ParameterIDs::mpemode, 0, nullptr);
     setDefaultStateProperties();
+    handover.attach (apvts.state);
 
     if (! findPresetsFolder() && dataFolder.isNotEmpty())
         installFactoryPresets();
@@ -21,9 +22,15 @@ SkarnvelAudioProcessor::SkarnvelAudioProcessor()
     // times spreads instances created in quick succession apart.
     for (int i = 0; i < 1000; ++i)
         random.setSeedRandomly();
+
+    resetMeters();
+    messageThreadPoller.startTimerHz (30);
 }
 
-SkarnvelAudioProcessor::~SkarnvelAudioProcessor() = default;
+SkarnvelAudioProcessor::~SkarnvelAudioProcessor()
+{
+    messageThreadPoller.stopTimer();
+}
 
 const juce::String SkarnvelAudioProcessor::getName() const { return "Skarnvel Vonde"; }
 void SkarnvelAudioProcessor::releaseResources() {}

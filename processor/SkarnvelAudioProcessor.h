@@ -2,10 +2,36 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/MeterHistory.h"
+#include "engine/ParamSmoother.h"
 #include "processor/ParameterIDs.h"
+#include "processor/ThreadHandover.h"
+
+// The undo state of the resonator randomisation: the five rigidities, the
+// twenty spring positions, the 45 resonator parameters (normalised) and the
+// ten spring switches.
+struct ResonatorSnapshot
+{
+    double snapshotRigidities[ParameterIDs::numBars] {};
+    double snapshotSpringPositions[2 * ParameterIDs::numSprings] {};
+    float snapshotParameters[45] {};
+    int snapshotSpringSwitches[ParameterIDs::numSprings] {};
+};
+
+// Block-wide maxima and minimum that renderFrame accumulates and the audio
+// callback turns into the published meters.
+struct FrameMeters
+{
+    float framePeak = 0.0f;
+    float minLimiterGain = 1.0f;
+    float barLevelA[ParameterIDs::numBars] {};
+    float barLevelB[ParameterIDs::numBars] {};
+    uint32_t activeBars = 0;  // bit k: bar k received excitation
+};
 
 // The plug-in's audio processor: the object the host's VST3 wrapper creates
 // for each instance. It owns the parameter state tree and, by value, every
@@ -14,6 +40,10 @@
 class SkarnvelAudioProcessor : public juce::AudioProcessor
 {
 public:
+    static constexpr int numSmoothers = 22;
+    static constexpr int numMeterHistories = 11;
+    static constexpr int numOutputs = 4;
+
     SkarnvelAudioProcessor();
     ~SkarnvelAudioProcessor() override;
 
@@ -49,14 +79,56 @@ public:
     bool isDriverPageShown() const { return showDriverPage; }
     juce::String getDataFolder() const { return dataFolder; }
 
-    juce::AudioProcessorValueTreeState apvts;
-    std::array<std::atomic<float>*, ParameterIDs::numParameters> rawParameterValues {};
+    // ---- Rebuild handshake (any thread) -----------------------------------------
+    // The editor after it changed a property that needs a new model.
+    void requestRebuild() { handover.requestRebuild(); }
+    // Preset load and default instrument: true before they write, false after.
+    void setStateChangeInProgress (bool inProgress) { handover.setStateChangeInProgress (inProgress); }
+    bool isFading() const { return handover.isFading(); }
 
-    std::atomic<float> framePeak { 0.0f };
-    std::array<std::atomic<float>, ParameterIDs::numBars> barLevelA {};
-    std::array<std::atomic<float>, ParameterIDs::numBars> barLevelB {};
-    std::atomic<float> limiterGain { 1.0f };
-    std::array<std::atomic<bool>, ParameterIDs::numBars> barActivity {};
+    // ---- Meters (message thread) ------------------------------------------------
+    void getMeterLevels (float& a0, float& a1, float& a2, float& a3, float& a4,
+                         float& b0, float& b1, float& b2, float& b3, float& b4) const;
+    float getFramePeak() const { return handover.framePeak(); }
+    float getLimiterGain() const { return handover.limiterGain(); }
+    // Reads and clears bar k's activity light.
+    bool takeBarActivity (int bar) { return handover.takeBarActivity (bar); }
+
+    // The drive/gate/delay view restarts the gate LFOs from the message thread:
+    // the audio thread carries it out at its next block.
+    void resetGateLfoPhase() { handover.requestGateLfoReset(); }
+
+    // ---- Resonator snapshot, restore and randomise --------------------------------
+    void storeResonatorSnapshot();
+    void restoreResonator();
+    void randomiseResonator (bool bar0, bool bar1, bool bar2, bool bar3, bool bar4);
+
+    // Work the audio thread leaves for the message thread (controller 104's
+    // randomisation). A timer calls it; tests may call it directly.
+    void serviceMessageThreadRequests();
+
+    // ---- Engine (audio thread; prepareToPlay and state restore while stopped) --------
+    void resetMeters();
+    void handleMidi (const juce::MidiBuffer& midi);
+    void updateLiveParameters();
+    void tickParameterSmoothers();
+    void renderFrame (FrameMeters& meters, float (&out)[numOutputs]);
+    void updateModelFromState();
+    void updateBarsAndSprings();
+    // Puts both gate LFOs back to their start phases (the engine's own call).
+    void restartGateLfos();
+
+    float raw (ParameterIDs::Param p) const noexcept { return rawParameterValues[(size_t) p]->load (std::memory_order_relaxed); }
+    // Writes a parameter as the host and the editor see a user edit.
+    void writeParameter (ParameterIDs::Param p, float normalisedValue);
+
+    juce::AudioProcessorValueTreeState apvts;
+    // After apvts: it stops listening to the tree before the tree goes.
+    ThreadHandover handover;
+    std::array<std::atomic<float>*, ParameterIDs::numParameters> rawParameterValues {};
+    std::array<ParamSmoother, numSmoothers> smoothers {};
+    std::array<MeterHistory, numMeterHistories> meterHistories {};
+    ResonatorSnapshot resonatorSnapshot;
 
     double pitchBend = 0.0;
     std::array<double, 17> channelControlValues {};
@@ -74,9 +146,60 @@ public:
     bool showDriverPage = false;
     juce::Random random;
     juce::String dataFolder;
-    std::atomic<bool> stateChangeInProgress { false };
-    std::atomic<bool> fadeOutRequested { false };
+
+    // Audio side of the handshake and the half-rate cadence.
+    double hostSampleRate = 0.0;
+    int randomiseWaitSamples = 0;        // host samples spent waiting for a randomise
+    bool renderOnNextSample = true;      // half rate: whether the next host sample renders a frame
+
+    void setSmootherSteps (double sampleRate);
+    void snapSmoothers();
+    bool tickSmoother (int index);
+    void tickRenderSmoothers();
 
 private:
+    void prepareEngineObjects (bool is44k);
+    void resetEngineObjects();
+    void renderSamples (juce::AudioBuffer<float>& buffer, FrameMeters& meters);
+    void finishRebuildIfReady (int numSamples);
+    void updateMetersAndSilence (const FrameMeters& meters);
+
+    // MIDI events, and what they do to the current excitation.
+    void handleNoteOn (int note, int channel, double velocity);
+    void handleNoteOff (int note, int channel);
+    void handlePitchBend (int value, int channel);
+    void handleChannelPressure (int value);
+    void handleController (int controller, int value, int channel);
+    void handleModulationWheel (double value);
+    void startNote (int note, int channel, double velocity);
+    void stopNote (int note, int channel);
+    void bendNotes (int channel);
+    void setVibratoDepth (double depth);
+    void setChannelTimbre (int channel, double value);
+    void setStrikerHardness (double hardness, int channel);
+    void retriggerFilterEnvelope();
+    void releaseFilterEnvelope();
+
+    float interpolateOutput (int channel, float sample);
+    double hostTempo();
+
+    // Coefficient pushes of the smoothed parameters.
+    void applyLowShelf (double frequency, double gainDb);
+    void applyMidPeak (double frequency, double gainDb);
+    void applyHighShelf (double frequency, double gainDb);
+    void applyResonance (double resonance);
+    void applyDelayBpm (double bpm);
+    void applyDelayFeedback (double feedback);
+    void applyDelaySendLevel (double level);
+
+    struct MessageThreadPoller : juce::Timer
+    {
+        explicit MessageThreadPoller (SkarnvelAudioProcessor& p) : owner (p) {}
+        void timerCallback() override { owner.serviceMessageThreadRequests(); }
+        SkarnvelAudioProcessor& owner;
+    };
+
+    MessageThreadPoller messageThreadPoller { *this };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkarnvelAudioProcessor)
 };

@@ -1,0 +1,73 @@
+#include "engine/ProcessorSmootherTable.h"
+#include "processor/SkarnvelAudioProcessor.h"
+
+static_assert (SmootherTable::count == SkarnvelAudioProcessor::numSmoothers, "one table entry per smoother");
+
+void SkarnvelAudioProcessor::setSmootherSteps (double sampleRate)
+{
+    // The host rate, not the model rate: the per-sample smoothers keep their
+    // 0.3 s at half rate.
+    const auto rate = (float) sampleRate;
+
+    for (int i = 0; i < numSmoothers; ++i)
+    {
+        const auto period = SmootherTable::entries[i].period;
+        smoothers[(size_t) i].step = SmootherTable::ratePerSecond (i) / rate * (float) period;
+        smoothers[(size_t) i].period = period;
+    }
+}
+
+void SkarnvelAudioProcessor::snapSmoothers()
+{
+    for (int i = 0; i < numSmoothers; ++i)
+        smoothers[(size_t) i].snapTo (raw (SmootherTable::entries[i].parameter));
+}
+
+bool SkarnvelAudioProcessor::tickSmoother (int index)
+{
+    return smoothers[(size_t) index].tick (raw (SmootherTable::entries[index].parameter));
+}
+
+void SkarnvelAudioProcessor::tickRenderSmoothers()
+{
+    using namespace SmootherTable;
+    for (int i = driverGain0; i <= stringOutPos; ++i)
+        tickSmoother (i);
+
+    tickSmoother (gateDepth);
+    tickSmoother (drive);
+}
+
+void SkarnvelAudioProcessor::tickParameterSmoothers()
+{
+    using namespace SmootherTable;
+    auto value = [this] (int index) { return (double) smoothers[(size_t) index].value; };
+
+    // Each setter gets both values of its pair, also when only one moved.
+    const bool lowMoved = tickSmoother (eqLowFreq) | tickSmoother (eqLowGain);
+    if (lowMoved)
+        applyLowShelf (value (eqLowFreq), value (eqLowGain));
+
+    const bool midMoved = tickSmoother (eqMidFreq) | tickSmoother (eqMidGain);
+    if (midMoved)
+        applyMidPeak (value (eqMidFreq), value (eqMidGain));
+
+    const bool highMoved = tickSmoother (eqHighFreq) | tickSmoother (eqHighGain);
+    if (highMoved)
+        applyHighShelf (value (eqHighFreq), value (eqHighGain));
+
+    if (tickSmoother (resonance))
+        applyResonance (value (resonance));
+
+    // While the delay follows the host tempo the per-block update owns its
+    // tempo; the smoother still moves.
+    const bool bpmMoved = tickSmoother (delayBpm);
+    if (bpmMoved && ! handover.isOn (StateSlot::hostsyncon))
+        applyDelayBpm (value (delayBpm));
+
+    if (tickSmoother (delayFeedback))
+        applyDelayFeedback (value (delayFeedback));
+
+    if (tickSmoother (delayLevel))
+        applyDelaySendLevel (value (delayLevel));
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "processor/ParameterIDs.h"
+
+// Slots of the state mirror, in the order of ParameterIDs::statePropertyTable.
+namespace StateSlot
+{
+    enum : int
+    {
+        currentpreset,
+        presetnotes,
+        mpemode,
+        etype,
+        gdtype,
+        eqon,
+        vcfon,
+        wahon,
+        strikehostsync,
+        polyon,
+        filtmodwheelon,
+        cutoffenvon,
+        gdon,
+        hostsyncon,
+        lfo2on,
+        addlfos,
+        bar0stiffness,
+        spring0pos1 = bar0stiffness + ParameterIDs::numBars,  // pos1, pos2 interleaved per spring
+        spring0on = spring0pos1 + 2 * ParameterIDs::numSprings,
+        count = spring0on + ParameterIDs::numSprings
+    };
+
+    inline int barStiffness (int bar) { return bar0stiffness + bar; }
+    inline int springPos1 (int spring) { return spring0pos1 + 2 * spring; }
+    inline int springPos2 (int spring) { return spring0pos1 + 2 * spring + 1; }
+    inline int springOn (int spring) { return spring0on + spring; }
+}
+
+// Everything that crosses between the audio thread and the other threads
+// (message thread, host threads) goes through this one object; nothing else in
+// the plug-in touches an atomic for that purpose.
+//
+// - State mirror: the audio thread never reads the value tree (it is not
+//   thread-safe, and a property replaced on another thread frees its text
+//   under the reader). A tree listener copies every numeric root property into
+//   an atomic on the writing thread, and a replaced tree is copied whole.
+// - Rebuild requests: a generation counter. Every request bumps it; the audio
+//   thread records the generation it read before it configures the model, and
+//   marks exactly that one served. A request that arrives while it rebuilds,
+//   or one pending when the engine is reset for any other reason, is therefore
+//   never lost.
+// - Holds: while a state change is being written (preset load, default
+//   instrument, resonator randomise on the message thread) the rebuild waits.
+// - The fade gain as the message thread sees it, the meters, the gate-LFO
+//   phase reset request and the controller-104 randomise request.
+class ThreadHandover : private juce::ValueTree::Listener
+{
+public:
+    ThreadHandover();
+    ~ThreadHandover() override;
+
+    // ---- State mirror ------------------------------------------------------
+    // Listens to `state` (the object itself, so that a replaced tree is seen
+    // through valueTreeRedirected) and copies it once. Call from the thread
+    // that owns the tree; `state` must outlive the attachment.
+    void attach (juce::ValueTree& state);
+    void detach();
+    void refreshFrom (const juce::ValueTree& state);
+
+    // The property as its int or double conversion gives it; a missing or
+    // text property reads 0.
+    double real (int slot) const noexcept { return mirror[(size_t) slot].load (std::memory_order_relaxed); }
+    int integer (int slot) const noexcept { return (int) real (slot); }
+    bool isOn (int slot) const noexcept { return integer (slot) != 0; }
+
+    // ---- Rebuild requests (any thread) --------------------------------------
+    // The editor's request after it changed a property; it changes nothing
+    // while a state change is held (that change brings its own rebuild).
+    void requestRebuild() noexcept;
+    // A request that is always made (resonator randomise and restore).
+    void forceRebuild() noexcept;
+    // true: hold the rebuild and request one; false: release one hold. Holds
+    // count, so overlapping writers (a preset load while the resonator is
+    // randomised) each keep the audio thread waiting until they are done.
+    void setStateChangeInProgress (bool inProgress) noexcept;
+    bool isStateChangeInProgress() const noexcept { return stateChangeHolds.load() > 0; }
+
+    // ---- Rebuild, audio side (or a preparation while audio is stopped) ----------
+    bool isRebuildRequested() const noexcept { return requestedGeneration.load() != servedGeneration.load(); }
+    // True unless a state change is being written. A pending randomise that no
+    // message thread has taken up is waited for only while `mayWaitForRandomise`.
+    bool mayRebuildNow (bool mayWaitForRandomise) const noexcept;
+    // Read before the model is configured; pass to markServed afterwards.
+    uint32_t generationToServe() const noexcept { return requestedGeneration.load(); }
+    void markServed (uint32_t generation) noexcept { servedGeneration.store (generation); }
+
+    // ---- Fade gain -------------------------------------------------------------
+    void publishFadeGain (float gain) noexcept { publishedFadeGain.store (gain, std::memory_order_relaxed); }
+    bool isFading() const noexcept { return publishedFadeGain.load (std::memory_order_relaxed) < 1.0f; }
+
+    // ---- Meters (written once per block by the audio thread) --------------------
+    void publishMeters (float framePeak, const float* barLevelsA, const float* barLevelsB, float limiterGain) noexcept;
+    void clearMeters() noexcept;
+    void markBarsActive (uint32_t barMask) noexcept;
+    // Reads and clears bar k's activity flag (the editor's light).
+    bool takeBarActivity (int bar) noexcept;
+    bool isBarActive (int bar) const noexcept;
+    float framePeak() const noexcept { return publishedFramePeak.load (std::memory_order_relaxed); }
+    float barLevelA (int bar) const noexcept { return publishedBarLevelA[(size_t) bar].load (std::memory_order_relaxed); }
+    float barLevelB (int bar) const noexcept { return publishedBarLevelB[(size_t) bar].load (std::memory_order_relaxed); }
+    float limiterGain() const noexcept { return publishedLimiterGain.load (std::memory_order_relaxed); }
+
+    // ---- Gate-LFO phase reset (view -> audio thread) -----------------------------
+    void requestGateLfoReset() noexcept { gateLfoResetRequested.store (true); }
+    bool takeGateLfoResetRequest() noexcept { return gateLfoResetRequested.exchange (false); }
+
+    // ---- Controller-104 randomise (audio thread -> message thread) ---------------
+    // Audio thread: requests a rebuild and leaves the randomisation to the
+    // message thread; the rebuild waits until the randomisation has written.
+    void requestRandomise() noexcept;
+    // Message thread: true when a request was waiting; the rebuild is then held
+    // until finishRandomise.
+    bool claimRandomise() noexcept;
+    void finishRandomise() noexcept { setStateChangeInProgress (false); }
+    bool isRandomisePending() const noexcept { return randomisePending.load(); }
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeRedirected (juce::ValueTree& tree) override;
+    void storeProperty (int slot, const juce::var& value) noexcept;
+
+    juce::ValueTree* attachedState = nullptr;
+    std::array<std::atomic<double>, StateSlot::count> mirror {};
+
+    std::atomic<uint32_t> requestedGeneration { 0 };
+    std::atomic<uint32_t> servedGeneration { 0 };
+    std::atomic<int> stateChangeHolds { 0 };
+    std::atomic<bool> randomisePending { false };
+    std::atomic<bool> gateLfoResetRequested { false };
+
+    std::atomic<float> publishedFadeGain { 1.0f };
+    std::atomic<float> publishedFramePeak { 0.0f };
+    std::array<std::atomic<float>, ParameterIDs::numBars> publishedBarLevelA {};
+    std::array<std::atomic<float>, ParameterIDs::numBars> publishedBarLevelB {};
+    std::atomic<float> publishedLimiterGain { 1.0f };
+    std::atomic<uint32_t> activeBars { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE (ThreadHandover)
+};

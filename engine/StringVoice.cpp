@@ -106,18 +106,24 @@ void StringVoice::updateGridCoefficients (int grid, double frequency)
     previousNeighbour[grid] = -loss / denominator;
 }
 
-void StringVoice::stepGrid (double* next, const double* current, const double* previousLevel, int n,
-                            double centreCoefficient, double endCentreCoefficient, double neighbourCoefficient,
+// The hot loop of the string voices: up to 658 points per voice and model
+// sample. The interior is branch-free over unaliased arrays so the compiler
+// vectorises it; the AVX2 clone is chosen at load time where available. No
+// clone contracts to fused multiply-adds, so all give the same bits.
+__attribute__ ((target_clones ("avx2", "default")))
+void StringVoice::stepGrid (double* __restrict next, const double* __restrict current,
+                            const double* __restrict previousLevel, int n, double centreCoefficient,
+                            double endCentreCoefficient, double neighbourCoefficient,
                             double secondNeighbourCoefficient, double previousCentreCoefficient,
                             double previousNeighbourCoefficient)
 {
     const int last = n - 2; // last interior storage index
 
     // Rows near the ends: points beyond the interior are the fixed ends (0).
-    auto edgeRow = [&] (int i)
+    auto edgeRow = [=] (int i)
     {
-        auto u = [&] (int j) { return (j >= 0 && j <= last) ? current[j] : 0.0; };
-        auto w = [&] (int j) { return (j >= 0 && j <= last) ? previousLevel[j] : 0.0; };
+        auto u = [=] (int j) { return (j >= 0 && j <= last) ? current[j] : 0.0; };
+        auto w = [=] (int j) { return (j >= 0 && j <= last) ? previousLevel[j] : 0.0; };
         const double c = (i == 0 || i == last) ? endCentreCoefficient : centreCoefficient;
         next[i] = c * current[i] + neighbourCoefficient * (u (i - 1) + u (i + 1))
                   + secondNeighbourCoefficient * (u (i - 2) + u (i + 2)) + previousCentreCoefficient * previousLevel[i]
@@ -127,13 +133,11 @@ void StringVoice::stepGrid (double* next, const double* current, const double* p
     edgeRow (0);
     edgeRow (1);
 
-    double* __restrict out = next;
-    const double* __restrict u = current;
-    const double* __restrict w = previousLevel;
     for (int i = 2; i <= last - 2; ++i)
-        out[i] = centreCoefficient * u[i] + neighbourCoefficient * (u[i - 1] + u[i + 1])
-                 + secondNeighbourCoefficient * (u[i - 2] + u[i + 2]) + previousCentreCoefficient * w[i]
-                 + previousNeighbourCoefficient * (w[i - 1] + w[i + 1]);
+        next[i] = centreCoefficient * current[i] + neighbourCoefficient * (current[i - 1] + current[i + 1])
+                  + secondNeighbourCoefficient * (current[i - 2] + current[i + 2])
+                  + previousCentreCoefficient * previousLevel[i]
+                  + previousNeighbourCoefficient * (previousLevel[i - 1] + previousLevel[i + 1]);
 
     // With n = 4 row 1 is also the second row from the far end.
     if (last - 1 > 1)
@@ -201,7 +205,7 @@ void StringVoice::setNote (double noteFreq, double upFreq0, double downFreq0, do
 
 void StringVoice::noteOn (double velocity)
 {
-    const double v = std::clamp (velocity, 0.0, 1.0);
+    const double v = std::isnan (velocity) ? 0.0 : std::clamp (velocity, 0.0, 1.0);
 
     if (bowed)
     {

@@ -61,7 +61,8 @@ struct StringVoice
 
     void updateGridCoefficients (int grid, double frequency);
     double computeSigma1 (int grid, double kappa, double gamma) const;
-    static void stepGrid (double* next, const double* current, const double* previousLevel, int n,
+    static void stepGrid (double* __restrict next, const double* __restrict current,
+                          const double* __restrict previousLevel, int n,
                           double centreCoefficient, double endCentreCoefficient, double neighbourCoefficient,
                           double secondNeighbourCoefficient, double previousCentreCoefficient,
                           double previousNeighbourCoefficient);

@@ -310,6 +310,37 @@ TEST (StringVoice, NoteA4SoundsAt440Hz)
         }
 }
 
+TEST (StringVoice, EveryNoteSoundsAtEveryPickup)
+{
+    // The read-out interpolates between storage indices, one point towards
+    // the far end; on the smallest bar grids the highest pickups land past
+    // the last interior point. Strings sound everywhere; bars up to 0.75.
+    struct Case
+    {
+        Mode mode;
+        double highestPickup;
+    };
+    for (const double rate : { 44100.0, 48000.0 })
+        for (const Case c : { Case { Mode::plucked, 0.9 }, Case { Mode::bowed, 0.9 }, Case { Mode::bar, 0.75 } })
+            for (const double inharmonicity : { 0.0, 100.0 })
+                for (const double pickup : { 0.55, 0.65, 0.75, 0.85, 0.9 })
+                {
+                    if (pickup > c.highestPickup)
+                        continue;
+                    auto pool = makePool (c.mode, rate);
+                    for (int note = 24; note <= 84; ++note)
+                    {
+                        pool->reset();
+                        pool->noteOn (note, 1, 0.8, 0.5, 7.0, 50.0, inharmonicity, 0.0);
+                        double peak = 0.0;
+                        for (int n = 0; n < 1500; ++n)
+                            peak = std::max (peak, std::abs (renderPoolSample (*pool, pickup)));
+                        ASSERT_GT (peak, 1e-6) << nameOf (c.mode) << " note " << note << " pickup " << pickup
+                                               << " inharm " << inharmonicity << " at " << rate;
+                    }
+                }
+}
+
 TEST (StringVoice, BendBackToCentreRetunesToTheNote)
 {
     struct Case

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "processor/ParameterIDs.h"
+#include "support/Vst3Host.h"
+
+// These tests load the built bundle through the framework's VST3 hosting and
+// see the plug-in only through what a host sees.
+
+TEST (Vst3Host, PublishesTheIdentity)
+{
+    auto hosted = loadBuiltPlugin();
+    ASSERT_NE (hosted.instance, nullptr) << hosted.error;
+
+    const auto& description = hosted.description;
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_EQ (description.name, "Skarnvel Vonde");
+    EXPECT_EQ (description.manufacturerName, "Korvane Sonics");
+    EXPECT_EQ (description.version, "3.2.6");
+    EXPECT_EQ (description.category, "Instrument|Synth");
+    EXPECT_TRUE (description.isInstrument);
+    EXPECT_TRUE (hosted.instance->acceptsMidi());
+    EXPECT_FALSE (hosted.instance->producesMidi());
+    EXPECT_TRUE (hosted.instance->hasEditor());
+
+}
+
+TEST (Vst3Host, ShowsTheNinetyFourParametersInTableOrder)
+{
+    auto hosted = loadBuiltPlugin();
+    ASSERT_NE (hosted.instance, nullptr) << hosted.error;
+
+    // The wrapper adds its own bypass, MIDI-controller and program parameters after
+    // ours; those are not part of the plug-in's table.
+    const auto& parameters = hosted.instance->getParameters();
+    ASSERT_GE (parameters.size(), ParameterIDs::numParameters);
+
+    for (int i = 0; i < ParameterIDs::numParameters; ++i)
+    {
+        const auto p = (ParameterIDs::Param) i;
+        const auto& spec = ParameterIDs::spec (p);
+        auto* parameter = parameters[i];
+        SCOPED_TRACE (ParameterIDs::id (p).toStdString());
+
+        EXPECT_EQ (parameter->getName (100), ParameterIDs::displayName (p));
+        EXPECT_TRUE (parameter->isAutomatable());
+        EXPECT_NEAR (parameter->getDefaultValue(),
+                     juce::NormalisableRange<float> (spec.minimum, spec.maximum, spec.step, spec.skew).convertTo0to1 (spec.defaultValue),
+                     1e-5);
+
+        // The host's text for the ends of the range shows the table's units.
+        EXPECT_NEAR (parameter->getText (0.0f, 100).getFloatValue(), spec.minimum, 0.011) << parameter->getText (0.0f, 100);
+        EXPECT_NEAR (parameter->getText (1.0f, 100).getFloatValue(), spec.maximum, 0.011) << parameter->getText (1.0f, 100);
+    }
+
+    for (int i = ParameterIDs::numParameters; i < parameters.size(); ++i)
+    {
+        const auto name = parameters[i]->getName (100);
+        EXPECT_TRUE (name.startsWith ("MIDI CC") || name.containsIgnoreCase ("program") || name == "Bypass") << name;
+    }
+}
+
+TEST (Vst3Host, BusesAndTheirDefaultStates)
+{
+    auto hosted = loadBuiltPlugin();
+    ASSERT_NE (hosted.instance, nullptr) << hosted.error;
+    auto& plugin = *hosted.instance;
+
+    ASSERT_EQ (plugin.getBusCount (true), 1);
+    ASSERT_EQ (plugin.getBusCount (false), 2);
+    EXPECT_EQ (plugin.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (plugin.getBus (false, 0)->getName(), "Skarnvel12");
+    EXPECT_EQ (plugin.getBus (false, 1)->getName(), "Skarnvel34");
+    EXPECT_TRUE (plugin.getBus (false, 0)->isEnabled());
+    EXPECT_FALSE (plugin.getBus (false, 1)->isEnabled());
+    EXPECT_EQ (plugin.getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+}
+
+TEST (Vst3Host, StateRoundTripsThroughTheHostInterface)
+{
+    auto first = loadBuiltPlugin();
+    ASSERT_NE (first.instance, nullptr) << first.error;
+    auto& parameters = first.instance->getParameters();
+
+    parameters[ParameterIDs::cutoff]->setValueNotifyingHost (0.25f);
+    parameters[ParameterIDs::inputbar]->setValueNotifyingHost (1.0f);
+    parameters[ParameterIDs::spr9t60]->setValueNotifyingHost (0.8f);
+
+    juce::MemoryBlock saved;
+    first.instance->getStateInformation (saved);
+    ASSERT_GT (saved.getSize(), 0u);
+
+    auto second = loadBuiltPlugin();
+    ASSERT_NE (second.instance, nullptr) << second.error;
+    second.instance->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    auto& restored = second.instance->getParameters();
+    EXPECT_NEAR (restored[ParameterIDs::cutoff]->getValue(), 0.25f, 1e-4);
+    EXPECT_NEAR (restored[ParameterIDs::inputbar]->getValue(), 1.0f, 1e-4);
+    EXPECT_NEAR (restored[ParameterIDs::spr9t60]->getValue(), parameters[ParameterIDs::spr9t60]->getValue(), 1e-4);
+    EXPECT_NEAR (restored[ParameterIDs::bar0gain]->getValue(), parameters[ParameterIDs::bar0gain]->getValue(), 1e-6);
+
+    juce::MemoryBlock savedAgain;
+    second.instance->getStateInformation (savedAgain);
+    EXPECT_EQ (savedAgain, saved);
+}

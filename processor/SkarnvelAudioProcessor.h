@@ -6,8 +6,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/InterpolationFilter.h"
+#include "engine/LadderVCF.h"
 #include "engine/MeterHistory.h"
 #include "engine/ParamSmoother.h"
+#include "engine/PeakSection.h"
+#include "engine/SawVoicePool.h"
+#include "engine/ShelfSection.h"
+#include "engine/StrikerBank.h"
+#include "engine/StringVoicePool.h"
 #include "processor/ParameterIDs.h"
 #include "processor/ThreadHandover.h"
 
@@ -122,6 +129,16 @@ public:
     // Writes a parameter as the host and the editor see a user edit.
     void writeParameter (ParameterIDs::Param p, float normalisedValue);
 
+    // Engine objects, held by value; nothing here is allocated after construction.
+    StringVoicePool stringVoices;
+    SawVoicePool sawVoices;
+    StrikerBank strikers;
+    ShelfSection eqHigh;
+    PeakSection eqMid;
+    ShelfSection eqLow;
+    LadderVCF vcf;
+    std::array<InterpolationFilter, numOutputs> interpolationFilters {};
+
     juce::AudioProcessorValueTreeState apvts;
     // After apvts: it stops listening to the tree before the tree goes.
     ThreadHandover handover;
@@ -182,6 +199,10 @@ private:
 
     float interpolateOutput (int channel, float sample);
     double hostTempo();
+    void updateGateOrDelayTempo (double bpm, bool hostSync);
+    void setPluckPosition (double position);
+    void configureResonatorGrids();
+    void configureDelay();
 
     // Coefficient pushes of the smoothed parameters.
     void applyLowShelf (double frequency, double gainDb);

@@ -1,0 +1,34 @@
+#include "presets/PresetFile.h"
+
+#include "presets/PresetFolder.h"
+#include "processor/ParameterIDs.h"
+
+namespace PresetFile
+{
+    juce::String renderPresetText (const juce::ValueTree& state)
+    {
+        if (const auto xml = state.createXml())
+            return xml->toString (juce::XmlElement::TextFormat());
+
+        return {};
+    }
+
+    juce::Result writePresetFile (juce::AudioProcessorValueTreeState& apvts, const juce::String& notesText,
+                                  const juce::File& target, const PresetFolder& folder)
+    {
+        if (! folder.holds (target))
+            return juce::Result::fail ("A preset can only be saved inside the presets folder.");
+
+        apvts.state.setProperty (ParameterIDs::presetnotes, notesText, nullptr);
+
+        // copyState, not a plain copy of the tree: a control moved just before
+        // saving has not reached the tree yet until the parameters are flushed.
+        const auto state = apvts.copyState();
+        const auto xml = state.createXml();
+
+        if (xml == nullptr || ! xml->writeTo (target, juce::XmlElement::TextFormat()))
+            return juce::Result::fail ("The preset file could not be written.");
+
+        return juce::Result::ok();
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/IeeeArithmetic.h"
 #include "engine/DcBlocker.h"
 #include "engine/LinearADSR.h"
 #include "engine/ShelfSection.h"

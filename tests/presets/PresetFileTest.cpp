@@ -9,6 +9,7 @@
 
 #include "presets/PresetFile.h"
 #include "presets/PresetFolder.h"
+#include "support/TemporaryFolder.h"
 #include "processor/SkarnvelAudioProcessor.h"
 
 namespace
@@ -26,8 +27,8 @@ namespace
     protected:
         void SetUp() override
         {
-            root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("skarnvel-preset-file", "", false);
+            root = TemporaryFolder::uniqueLocation ("skarnvel-preset-file");
+            ASSERT_TRUE (root.createDirectory().wasOk());
             presets = root.getChildFile ("Presets");
             ASSERT_TRUE (presets.createDirectory().wasOk());
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "presets/PresetFolder.h"
+#include "support/TemporaryFolder.h"
 
 namespace
 {
@@ -9,8 +10,8 @@ namespace
     protected:
         void SetUp() override
         {
-            root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("skarnvel-preset-folder", "", false);
+            root = TemporaryFolder::uniqueLocation ("skarnvel-preset-folder");
+            ASSERT_TRUE (root.createDirectory().wasOk());
             folderFile = root.getChildFile ("Presets");
             ASSERT_TRUE (folderFile.createDirectory().wasOk());
         }

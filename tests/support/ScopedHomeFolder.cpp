@@ -1,11 +1,12 @@
 #include "support/ScopedHomeFolder.h"
 
+#include "support/TemporaryFolder.h"
+
 #include <cstdlib>
 
 ScopedHomeFolder::ScopedHomeFolder()
     : previousHome (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
-      home (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                .getNonexistentChildFile ("skarnvel-test-user", "", false))
+      home (TemporaryFolder::uniqueLocation ("skarnvel-test-user"))
 {
     home.createDirectory();
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);

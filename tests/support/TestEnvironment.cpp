@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "support/TemporaryFolder.h"
+
 namespace TestEnvironment
 {
     namespace
@@ -15,8 +17,8 @@ namespace TestEnvironment
 
     void isolateHomeFolder()
     {
-        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("skarnvel-test-home", "", false);
+        // Test processes run side by side under ctest; each needs its own home.
+        auto folder = TemporaryFolder::uniqueLocation ("skarnvel-test-home");
         folder.createDirectory();
         homeStorage() = folder;
         ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);

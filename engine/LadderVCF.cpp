@@ -7,6 +7,7 @@ void LadderVCF::prepare (double timeStep)
     dt = timeStep;
     envelope.prepare (timeStep);
     wahShelf.prepare (timeStep);
+    wahShelfFrequency = -1.0;
     dcBlocker.coefficient = outputPoleRadius;
     reset();
 }
@@ -116,8 +117,13 @@ double LadderVCF::processSample (double x)
     const double level = envelope.tick();
     const double frequency = envelopeOn ? (cutoff - envelopeFloor) * level + envelopeFloor : cutoff;
 
-    if (wahEnabled)
+    // The shelf design costs a tan, a pow and two square roots: redo it only
+    // when the frequency has moved.
+    if (wahEnabled && frequency != wahShelfFrequency)
+    {
         setLowShelf (wahShelf, frequency, wahShelfGainDb);
+        wahShelfFrequency = frequency;
+    }
 
     const double omega = 2.0 * pi * frequency;
     const double h = omega * dt * 0.5;

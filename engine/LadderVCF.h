@@ -69,6 +69,7 @@ struct LadderVCF
     double dt = 1.0 / 48000.0;
     bool envelopeOn = false;
     bool wahEnabled = false;
+    double wahShelfFrequency = -1.0; // frequency of the current wah coefficients
 
     double* previousOutputs() { return stageOutputs; }
     double* currentOutputs() { return stageOutputs + stages; }

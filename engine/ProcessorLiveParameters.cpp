@@ -1,3 +1,4 @@
+#include "engine/ProcessorSmootherTable.h"
 #include "processor/SkarnvelAudioProcessor.h"
 
 namespace
@@ -51,4 +52,27 @@ double SkarnvelAudioProcessor::hostTempo()
     return defaultTempo;
 }
 
-void SkarnvelAudioProcessor::updateGateOrDelayTempo (double, bool) {}
+void SkarnvelAudioProcessor::updateGateOrDelayTempo (double bpm, bool hostSync)
+{
+    using P = ParameterIDs::Param;
+
+    if (gateDelayType == 2)
+    {
+        // "gatelfo1host" 1..4 gives 1..4 Hz at 120 bpm; "gatelfo2" is a ratio
+        // to the first LFO's rate, in and out of host sync.
+        const float firstRate = hostSync ? (float) bpm * raw (P::gatelfo1host) / 120.0f : raw (P::gatelfo1);
+        gateLfo1.setRate (firstRate);
+        gateLfo2.setRate ((double) (raw (P::gatelfo2) * firstRate));
+        gateEnvelope.threshold = raw (P::gatethreshold);
+        return;
+    }
+
+    tempoDelay.setNoteDivision ((int) raw (P::delaynote));
+
+    if (hostSync)
+    {
+        // The smoother starts from the host tempo, so it does not push its own.
+        tempoDelay.setBpm (bpm);
+        smoothers[SmootherTable::delayBpm].snapTo ((float) bpm);
+    }
+}

@@ -77,6 +77,55 @@ void SkarnvelAudioProcessor::setPluckPosition (double position)
         voice.pluckPosition = clamped;
 }
 
-void SkarnvelAudioProcessor::configureResonatorGrids() {}
-void SkarnvelAudioProcessor::updateBarsAndSprings() {}
-void SkarnvelAudioProcessor::configureDelay() {}
+// Grid sizes, read-out points, spring positions and switches: they change
+// the resonator's grids, so only a rebuild (followed by a reset) sets them.
+void SkarnvelAudioProcessor::configureResonatorGrids()
+{
+    using namespace ParameterIDs;
+
+    for (int bar = 0; bar < numBars; ++bar)
+        resonator.setBarRigidity (bar, handover.real (StateSlot::barStiffness (bar)), raw (barSustain (bar)), raw (barTone (bar)));
+
+    for (int spring = 0; spring < numSprings; ++spring)
+        resonator.setSpringPositions (spring, handover.real (StateSlot::springPos1 (spring)),
+                                      handover.real (StateSlot::springPos2 (spring)));
+
+    for (int spring = 0; spring < numSprings; ++spring)
+        resonator.setSpringOn (spring, handover.isOn (StateSlot::springOn (spring)));
+}
+
+// The resonator terms that parameters alone set; cheap enough for every block.
+void SkarnvelAudioProcessor::updateBarsAndSprings()
+{
+    using namespace ParameterIDs;
+
+    resonator.setInputBar ((int) raw (inputbar));
+    resonator.setInputMovement (raw (inputmov));
+
+    for (int bar = 0; bar < numBars; ++bar)
+    {
+        resonator.setBarDecay (bar, raw (barSustain (bar)), raw (barTone (bar)));
+        resonator.bars[(size_t) bar].mass = raw (barMass (bar));
+    }
+
+    // "stiffness" and "nonlinear" scale all ten springs.
+    const double stiffness = raw (Param::stiffness);
+    const double nonlinear = raw (Param::nonlinear);
+
+    for (int spring = 0; spring < numSprings; ++spring)
+    {
+        resonator.setSpringLinearTerms (spring, raw (springFrequency (spring)), stiffness, raw (springDecay (spring)));
+        resonator.setSpringNonlinearity (spring, raw (springNonlinearity (spring)), nonlinear);
+    }
+}
+
+void SkarnvelAudioProcessor::configureDelay()
+{
+    using P = ParameterIDs::Param;
+
+    // The tempo is set also under host sync; the per-block update then replaces it.
+    tempoDelay.setNoteDivision ((int) raw (P::delaynote));
+    tempoDelay.setBpm (raw (P::delaybpm));
+    applyDelayFeedback (raw (P::delayfeedback));
+    applyDelaySendLevel (raw (P::delaylevel));
+}

@@ -1,9 +1,155 @@
+#include "engine/ProcessorSmootherTable.h"
 #include "processor/SkarnvelAudioProcessor.h"
 
-void SkarnvelAudioProcessor::renderFrame (FrameMeters&, float (&)[numOutputs])
+namespace
 {
+    // Above this magnitude before its limiter, channel 0 means the model has
+    // blown up (NaN and infinity included).
+    constexpr float blowUpLevel = 20.0f;
+    constexpr double activityLevel = 0.01;
+}
+
+// One model frame: excitation, EQ, VCF, drive, gate or delay, resonator, the
+// four-channel mix and its limiters.
+void SkarnvelAudioProcessor::renderFrame (FrameMeters& meters, float (&out)[numOutputs])
+{
+    using namespace SmootherTable;
+    const auto smoothed = [this] (int index) { return smoothers[(size_t) index].value; };
+
+    // A switch changed on the message thread takes effect from the next frame.
+    const bool addLfos = handover.integer (StateSlot::addlfos) == 1;
+    const bool secondLfo = handover.integer (StateSlot::lfo2on) != 0;
+
     tickRenderSmoothers();
 
     if (! soundActive)
         return;
+
+    double x = 0.0;
+    double groupForces[StrikerBank::numGroups] = {};
+
+    switch (excitationType)
+    {
+        case 1:
+        {
+            double mix = 0.0;
+            sawVoices.renderMix (mix);
+            x = mix * 0.5;
+            break;
+        }
+        case 2:
+        case 3:
+        case 4:
+        {
+            // Every voice advances before any is read.
+            for (auto& voice : stringVoices.voices)
+                voice.advance();
+
+            const double pickup = smoothed (stringOutPos) * 0.01;
+            for (auto& voice : stringVoices.voices)
+                x += voice.nextSample (pickup);
+            break;
+        }
+        case 5:
+            strikers.process (groupForces[0], groupForces[1], groupForces[2], groupForces[3], groupForces[4]);
+            break;
+        default:
+            break;
+    }
+
+    if (eqOn)
+        x = eqHigh.processSample (eqMid.processSample (eqLow.processSample (x)));
+
+    if (vcfOn)
+        x = vcf.processSample (x) * 1.3;
+
+    x = driveStage.processSample (x, smoothed (drive));
+
+    if (gdOn)
+    {
+        if (gateDelayType == 2)
+        {
+            // Both LFOs run on every gate frame, whichever drives the gate.
+            const double first = std::abs (gateLfo1.nextSample());
+            const double second = std::abs (gateLfo2.nextSample());
+            const double lfo = ! secondLfo ? first : (addLfos ? (first + second) * 0.5 : first * second);
+            const double level = gateEnvelope.process (lfo);
+            const double depth = smoothed (gateDepth) * 0.01;
+            x = (depth * level + (1.0 - depth)) * x;
+        }
+        else
+        {
+            x = tempoDelay.processSample (x);
+        }
+    }
+
+    resonator.step();
+
+    if (excitationType == 5)
+    {
+        for (int bar = 0; bar < ParameterIDs::numBars; ++bar)
+        {
+            if (groupForces[bar] > 0.0)
+            {
+                resonator.setInputBar (bar);
+                resonator.applyInputForce (groupForces[bar]);
+                meters.activeBars |= 1u << (uint32_t) bar;
+            }
+        }
+    }
+    else
+    {
+        // Also on silent frames, so that the moving input point runs on.
+        resonator.applyInputForce (x * 0.25);
+        if (std::abs (x) > activityLevel)
+            meters.activeBars |= 1u << (uint32_t) juce::jlimit (0, ParameterIDs::numBars - 1, (int) raw (ParameterIDs::inputbar));
+    }
+
+    const float xf = (float) x;
+    float readOuts[Resonator::numOutputs];
+    resonator.readOutputs (readOuts);
+
+    // Point A then point B of each bar, scaled by the bar's gain.
+    float pointA[ParameterIDs::numBars], pointB[ParameterIDs::numBars];
+    for (int bar = 0; bar < ParameterIDs::numBars; ++bar)
+    {
+        const float g = smoothed (barGain0 + bar) * 0.015f;
+        pointA[bar] = g * g * readOuts[2 * bar];
+        pointB[bar] = g * g * readOuts[2 * bar + 1];
+    }
+
+    const auto direct = [&] (int channel)
+    {
+        const float g = smoothed (driverGain0 + channel);
+        return xf * (g * g);
+    };
+
+    // Every bar read-out reaches exactly one channel.
+    const float channelInputs[numOutputs] = {
+        direct (0) + pointA[0] + pointB[3] + pointA[4],
+        direct (1) + pointA[1] + pointB[0] + pointB[4],
+        direct (2) + pointA[2] + pointB[1],
+        direct (3) + pointA[3] + pointB[2],
+    };
+
+    float smallestGain = 1.0f;
+    for (int k = 0; k < numOutputs; ++k)
+    {
+        float limited = 0.0f;
+        const float gain = limiters[(size_t) k].processSample (channelInputs[k], limited);
+        smallestGain = juce::jmin (smallestGain, gain);
+        out[k] = limited * fadeGain;
+    }
+
+    meters.framePeak = juce::jmax (meters.framePeak, std::abs (xf));
+    for (int bar = 0; bar < ParameterIDs::numBars; ++bar)
+    {
+        meters.barLevelA[bar] = juce::jmax (meters.barLevelA[bar], std::abs (pointA[bar]));
+        meters.barLevelB[bar] = juce::jmax (meters.barLevelB[bar], std::abs (pointB[bar]));
+    }
+    meters.minLimiterGain = juce::jmin (meters.minLimiterGain, smallestGain);
+
+    // The frame is written; from the next block on the host's buffers are left alone.
+    if (! (std::abs (channelInputs[0]) <= blowUpLevel))
+        halted = true;
 }

@@ -6,15 +6,21 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/DriveStage.h"
+#include "engine/GateEnvelope.h"
 #include "engine/InterpolationFilter.h"
 #include "engine/LadderVCF.h"
 #include "engine/MeterHistory.h"
 #include "engine/ParamSmoother.h"
+#include "engine/LookaheadLimiter.h"
 #include "engine/PeakSection.h"
+#include "engine/Resonator.h"
 #include "engine/SawVoicePool.h"
 #include "engine/ShelfSection.h"
 #include "engine/StrikerBank.h"
+#include "engine/SineLFO.h"
 #include "engine/StringVoicePool.h"
+#include "engine/TempoDelay.h"
 #include "processor/ParameterIDs.h"
 #include "processor/ThreadHandover.h"
 
@@ -130,6 +136,7 @@ public:
     void writeParameter (ParameterIDs::Param p, float normalisedValue);
 
     // Engine objects, held by value; nothing here is allocated after construction.
+    Resonator resonator;
     StringVoicePool stringVoices;
     SawVoicePool sawVoices;
     StrikerBank strikers;
@@ -137,6 +144,11 @@ public:
     PeakSection eqMid;
     ShelfSection eqLow;
     LadderVCF vcf;
+    DriveStage driveStage;
+    GateEnvelope gateEnvelope;
+    SineLFO gateLfo1, gateLfo2;
+    TempoDelay tempoDelay;
+    std::array<LookaheadLimiter, numOutputs> limiters {};
     std::array<InterpolationFilter, numOutputs> interpolationFilters {};
 
     juce::AudioProcessorValueTreeState apvts;

@@ -280,7 +280,9 @@ TEST (Handshake, RequestSurvivesResetsAndPreparation)
 
 TEST (Handshake, SilenceDetectorReleaseFactor)
 {
+    // An excitation type outside 1..5 plays nothing, so every meter stays 0.
     Playback playback;
+    playback.setProperty (ParameterIDs::etype, 0);
     playback.prepare (44100.0, 512);
     auto& p = playback.processor;
 

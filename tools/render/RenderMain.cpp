@@ -10,6 +10,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include "tools/render/HostedPluginState.h"
+
 namespace
 {
     struct Options
@@ -100,20 +102,10 @@ namespace
         return true;
     }
 
-    // The excitation type lives in the state tree, which a host reaches only
-    // through the state block: read it, change "etype", write it back.
     void setExcitationType (juce::AudioPluginInstance& instance, int type)
     {
-        juce::MemoryBlock state;
-        instance.getStateInformation (state);
-        auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-        if (xml == nullptr)
-            return;
-
-        xml->setAttribute ("etype", type);
-        juce::MemoryBlock changed;
-        juce::AudioProcessor::copyXmlToBinary (*xml, changed);
-        instance.setStateInformation (changed.getData(), (int) changed.getSize());
+        if (! editHostedPluginState (instance, [type] (juce::XmlElement& state) { state.setAttribute ("etype", type); }))
+            std::fprintf (stderr, "could not set the excitation type through the plug-in's state\n");
     }
 
     int run (const Options& options)

@@ -1,0 +1,219 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "support/ProcessorHarness.h"
+#include "support/Vst3Host.h"
+#include "tools/render/HostedPluginState.h"
+
+namespace
+{
+    juce::MidiBuffer phrase (int rate)
+    {
+        // Notes 41 and 48 sit in the strikers' range (bars 0 and 2).
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 41, (juce::uint8) 80), rate / 4);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 48), rate / 2);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 41), rate);
+        return midi;
+    }
+
+    std::unique_ptr<ProcessorHarness> harnessFor (int type, double rate, int block)
+    {
+        auto harness = std::make_unique<ProcessorHarness>();
+        harness->processor().apvts.state.setProperty (ParameterIDs::etype, type, nullptr);
+        harness->prepare (rate, block);
+        return harness;
+    }
+
+    float peakOf (const juce::AudioBuffer<float>& buffer, int channel)
+    {
+        return buffer.getMagnitude (channel, 0, buffer.getNumSamples());
+    }
+}
+
+TEST (Render, EveryExcitationSoundsAtEveryRate)
+{
+    for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0 })
+        for (int type = 1; type <= 5; ++type)
+        {
+            SCOPED_TRACE (juce::String (rate) + " type " + juce::String (type));
+            auto harness = harnessFor (type, rate, 512);
+            const auto output = harness->render ((int) rate * 3 / 2, 512, phrase ((int) rate));
+
+            EXPECT_FALSE (harness->processor().halted);
+            EXPECT_TRUE (allFinite (output));
+            for (int channel = 0; channel < 4; ++channel)
+            {
+                EXPECT_GT (peakOf (output, channel), 0.001f) << channel;
+                EXPECT_LT (peakOf (output, channel), 1.5f) << channel;
+            }
+        }
+}
+
+TEST (Render, HalfRateIsTheInterpolatedModelWhateverTheBlockSize)
+{
+    // At 88.2 kHz the model runs at 44.1 kHz: its output, zero-stuffed and
+    // interpolated with a gain of 2, must be exactly the half-rate output,
+    // also with odd block sizes (the cadence runs on across blocks).
+    for (const int type : { 2, 5 })
+    {
+        auto model = harnessFor (type, 44100.0, 512);
+        juce::MidiBuffer start;
+        start.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0);
+        const auto reference = model->render (4000, 512, start);
+
+        for (const int block : { 1, 7, 333, 512 })
+        {
+            SCOPED_TRACE (juce::String ("type ") + juce::String (type) + " block " + juce::String (block));
+            auto half = harnessFor (type, 88200.0, block);
+            const auto output = half->render (8000, block, start);
+
+            // The callback runs with denormals flushed; so does the reference.
+            juce::ScopedNoDenormals noDenormals;
+            std::array<InterpolationFilter, 4> filters;
+            for (auto& filter : filters)
+                filter.init();
+
+            int mismatches = 0;
+            for (int i = 0; i < 8000; ++i)
+                for (int channel = 0; channel < 4; ++channel)
+                {
+                    const float stuffed = (i % 2 == 0) ? reference.getSample (channel, i / 2) : 0.0f;
+                    const float expected = 2.0f * filters[(size_t) channel].processSample (stuffed);
+                    if (output.getSample (channel, i) != expected && mismatches++ < 6)
+                        ADD_FAILURE() << "sample " << i << " channel " << channel << ": " << output.getSample (channel, i) << " vs " << expected;
+                }
+
+            EXPECT_EQ (mismatches, 0);
+            EXPECT_GT (peakOf (output, 0), 0.001f);
+        }
+    }
+}
+
+TEST (Render, HalfRateCadenceRunsOnAcrossBlocks)
+{
+    auto harness = harnessFor (5, 88200.0, 64);
+    auto& p = harness->processor();
+    // Nothing sounds: only the cadence runs. The first host sample after a
+    // reset renders, the second does not.
+    EXPECT_TRUE (p.renderOnNextSample);
+    harness->runBlock (1);
+    EXPECT_FALSE (p.renderOnNextSample);
+    harness->runBlock (1);
+    EXPECT_TRUE (p.renderOnNextSample);
+    harness->runBlock (3);
+    EXPECT_FALSE (p.renderOnNextSample);
+}
+
+TEST (Render, ChannelCounts)
+{
+    for (const int channels : { 2, 3, 4 })
+    {
+        SCOPED_TRACE (channels);
+        auto harness = harnessFor (2, 48000.0, 512);
+        auto& p = harness->processor();
+        juce::AudioBuffer<float> buffer (channels, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+
+        float peaks[4] = {};
+        for (int block = 0; block < 40; ++block)
+        {
+            for (int channel = 0; channel < channels; ++channel)
+                buffer.getWritePointer (channel)[0] = 3.0f;  // the host's leftovers
+            p.processBlock (buffer, midi);
+            midi.clear();
+            for (int channel = 0; channel < channels; ++channel)
+                peaks[channel] = juce::jmax (peaks[channel], peakOf (buffer, channel));
+        }
+
+        EXPECT_GT (peaks[0], 0.001f);
+        EXPECT_GT (peaks[1], 0.001f);
+        if (channels == 3)
+            EXPECT_EQ (peaks[2], 0.0f);  // cleared, never written
+        if (channels == 4)
+        {
+            EXPECT_GT (peaks[2], 0.001f);
+            EXPECT_GT (peaks[3], 0.001f);
+        }
+    }
+}
+
+TEST (Render, BlowUpGuardHaltsOnHugeAndNonFiniteValues)
+{
+    for (const double poison : { 1.0e6, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        SCOPED_TRACE (poison);
+        auto harness = std::make_unique<ProcessorHarness>();
+        auto& p = harness->processor();
+        p.apvts.state.setProperty (ParameterIDs::vcfon, 1, nullptr);
+        harness->prepare (44100.0, 256);
+        harness->runBlock (256, ProcessorHarness::noteOn (60));
+        ASSERT_FALSE (p.halted);
+
+        // The ladder's state goes bad: channel 0 carries it before its limiter.
+        for (auto& value : p.vcf.stageOutputs)
+            value = poison;
+        harness->runBlock (256);
+        EXPECT_TRUE (p.halted);
+
+        juce::AudioBuffer<float> buffer (4, 32);
+        buffer.clear();
+        buffer.setSample (0, 5, 0.5f);
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+        EXPECT_EQ (buffer.getSample (0, 5), 0.5f);
+
+        // Only a preparation ends it.
+        harness->prepare (44100.0, 256);
+        EXPECT_FALSE (p.halted);
+    }
+}
+
+TEST (Render, SilentFramesStillMoveTheRenderSmoothers)
+{
+    auto harness = harnessFor (2, 44100.0, 64);
+    auto& p = harness->processor();
+    p.writeParameter (ParameterIDs::drive, 1.0f);  // smoother 21: period 1, moved per frame
+    harness->runBlock (64);
+    EXPECT_FALSE (p.soundActive);
+    EXPECT_NEAR (p.smoothers[21].value, 64 * p.smoothers[21].step, 1e-3f);
+}
+
+TEST (Render, ThroughTheBuiltBundleAtEveryRate)
+{
+    for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0 })
+        for (int type = 1; type <= 5; ++type)
+        {
+            SCOPED_TRACE (juce::String (rate) + " type " + juce::String (type));
+            auto hosted = loadBuiltPlugin (rate, 512);
+            ASSERT_NE (hosted.instance, nullptr) << hosted.error;
+            auto& instance = *hosted.instance;
+            ASSERT_TRUE (editHostedPluginState (instance, [type] (juce::XmlElement& state) { state.setAttribute ("etype", type); }));
+
+            instance.setRateAndBufferSizeDetails (rate, 512);
+            instance.prepareToPlay (rate, 512);
+
+            const auto events = phrase ((int) rate);
+            juce::AudioBuffer<float> block (juce::jmax (2, instance.getTotalNumOutputChannels()), 512);
+            float peak = 0.0f;
+            bool finite = true;
+
+            for (int start = 0; start < (int) rate; start += 512)
+            {
+                block.clear();
+                juce::MidiBuffer midi;
+                midi.addEvents (events, start, 512, -start);
+                instance.processBlock (block, midi);
+                finite = finite && allFinite (block);
+                peak = juce::jmax (peak, peakOf (block, 0), peakOf (block, 1));
+            }
+
+            instance.releaseResources();
+            EXPECT_TRUE (finite);
+            EXPECT_GT (peak, 0.001f);
+        }
+}

@@ -1,15 +1,64 @@
 #include "processor/SkarnvelAudioProcessor.h"
 
+#include "processor/StateBlock.h"
+#include "processor/StateSanitiser.h"
+
+namespace
+{
+    // The tree a host's block holds, held in the domains the engine relies
+    // on, or an invalid tree when the block is not one of ours.
+    juce::ValueTree readRestoredState (const void* data, int sizeInBytes)
+    {
+        const auto xml = StateBlock::read (data, sizeInBytes);
+
+        // The tag is compared without regard to case, as earlier builds did.
+        if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (ParameterIDs::treeType.toString()))
+            return {};
+
+        // Whatever case the document used, the live tree keeps its own type,
+        // so that it is saved again under its proper name.
+        juce::ValueTree restored (ParameterIDs::treeType);
+        restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+        StateSanitiser::sanitiseLoadedState (restored);
+        return restored;
+    }
+}
+
 void SkarnvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (stateAccessLock);
+
+    // copyState flushes every parameter into its child first.
     const auto state = apvts.copyState();
+
     if (const auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+        StateBlock::write (*xml, destData);
 }
 
 void SkarnvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml != nullptr && xml->hasTagName (apvts.state.getType()))
-        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    // Parsed and sanitised before anything is locked or shared.
+    const auto restored = readRestoredState (data, sizeInBytes);
+
+    const juce::ScopedLock lock (stateAccessLock);
+
+    if (restored.isValid())
+    {
+        // The audio thread must not configure the model from a tree that is
+        // half replaced: the hold keeps it waiting until the swap is done.
+        handover.setStateChangeInProgress (true);
+        apvts.replaceState (restored);
+        handover.requestImmediateRebuild();
+        handover.setStateChangeInProgress (false);
+    }
+    else
+    {
+        // Nothing loaded; the model is still configured afresh from the tree
+        // as it stands, as after any restore.
+        handover.requestImmediateRebuild();
+    }
+
+    // The audio thread rebuilds and resets the model at the start of its next
+    // block. Before prepareToPlay nothing renders, and the preparation
+    // configures the model from the tree restored here.
 }

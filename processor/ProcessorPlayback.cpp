@@ -92,6 +92,10 @@ void SkarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (halted)
         return;
 
+    // A restored host state: configured before this block's notes and frames.
+    if (handover.takeImmediateRebuild())
+        rebuildModel();
+
     // MIDI of an empty block is still handled, so that no note-off is lost.
     handleMidi (midi);
     midi.clear();
@@ -182,6 +186,11 @@ void SkarnvelAudioProcessor::finishRebuildIfReady (int numSamples)
     if (! handover.mayRebuildNow (mayWaitForRandomise))
         return;
 
+    rebuildModel();
+}
+
+void SkarnvelAudioProcessor::rebuildModel()
+{
     const auto generation = handover.generationToServe();
     updateModelFromState();
     reset();

@@ -115,6 +115,8 @@ public:
     void storeResonatorSnapshot();
     void restoreResonator();
     void randomiseResonator (bool bar0, bool bar1, bool bar2, bool bar3, bool bar4);
+    // Fixes the sequence the randomisation draws from (tests of the draw order).
+    void seedRandomGenerator (juce::int64 seed);
 
     // Work the audio thread leaves for the message thread (controller 104's
     // randomisation). A timer calls it; tests may call it directly.
@@ -176,6 +178,12 @@ public:
     juce::Random random;
     juce::String dataFolder;
 
+    // Held by the whole-state operations that run outside the audio thread:
+    // host save and restore, and the resonator's snapshot, restore and
+    // randomise, which share the random generator, the snapshot and the tree.
+    // Whichever threads a host or the editor calls them on, they never overlap.
+    juce::CriticalSection stateAccessLock;
+
     // Audio side of the handshake and the half-rate cadence.
     double hostSampleRate = 0.0;
     int randomiseWaitSamples = 0;        // host samples spent waiting for a randomise
@@ -191,6 +199,7 @@ private:
     void resetEngineObjects();
     void renderSamples (juce::AudioBuffer<float>& buffer, FrameMeters& meters);
     void finishRebuildIfReady (int numSamples);
+    void rebuildModel();
     void updateMetersAndSilence (const FrameMeters& meters);
 
     // MIDI events, and what they do to the current excitation.

@@ -185,3 +185,21 @@ bool ThreadHandover::claimRandomise() noexcept
     setStateChangeInProgress (false);
     return false;
 }
+
+// ---------------------------------------------------------------------------
+void ThreadHandover::requestImmediateRebuild() noexcept
+{
+    // The generation first: should the audio thread rebuild through the fade
+    // in between, the request is served there and the flag costs one more
+    // rebuild at most.
+    forceRebuild();
+    immediateRebuildRequested.store (true);
+}
+
+bool ThreadHandover::takeImmediateRebuild() noexcept
+{
+    if (! immediateRebuildRequested.load() || ! mayRebuildNow (false))
+        return false;
+
+    return immediateRebuildRequested.exchange (false);
+}

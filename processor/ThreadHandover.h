@@ -129,6 +129,14 @@ public:
     void finishRandomise() noexcept { setStateChangeInProgress (false); }
     bool isRandomisePending() const noexcept { return randomisePending.load(); }
 
+    // ---- Restored host state (host thread -> audio thread) -----------------------
+    // A restored state is configured at the start of the next block, before
+    // anything is rendered with it, instead of after a fade.
+    void requestImmediateRebuild() noexcept;
+    // Audio thread: true once per request, and only while no state change is
+    // held; the rebuild then follows at once.
+    bool takeImmediateRebuild() noexcept;
+
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeRedirected (juce::ValueTree& tree) override;
@@ -141,6 +149,7 @@ private:
     std::atomic<uint32_t> servedGeneration { 0 };
     std::atomic<int> stateChangeHolds { 0 };
     std::atomic<bool> randomisePending { false };
+    std::atomic<bool> immediateRebuildRequested { false };
     std::atomic<bool> gateLfoResetRequested { false };
 
     std::atomic<float> publishedFadeGain { 1.0f };

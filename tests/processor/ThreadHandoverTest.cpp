@@ -141,6 +141,25 @@ TEST (ThreadHandover, RandomiseIsClaimedOnceAndHoldsTheRebuild)
     EXPECT_TRUE (handover.mayRebuildNow (true));
 }
 
+TEST (ThreadHandover, ImmediateRebuildIsTakenOnceAndWaitsForHolds)
+{
+    ThreadHandover handover;
+    EXPECT_FALSE (handover.takeImmediateRebuild());
+
+    handover.setStateChangeInProgress (true);
+    handover.requestImmediateRebuild();
+    EXPECT_TRUE (handover.isRebuildRequested());
+    EXPECT_FALSE (handover.takeImmediateRebuild());  // the writer is not done yet
+
+    handover.setStateChangeInProgress (false);
+    EXPECT_TRUE (handover.takeImmediateRebuild());
+    EXPECT_FALSE (handover.takeImmediateRebuild());
+    EXPECT_TRUE (handover.isRebuildRequested());  // served only once the model is configured
+
+    handover.markServed (handover.generationToServe());
+    EXPECT_FALSE (handover.isRebuildRequested());
+}
+
 TEST (ThreadHandover, MetersAndActivity)
 {
     ThreadHandover handover;

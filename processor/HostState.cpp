@@ -5,6 +5,15 @@
 
 namespace
 {
+    // A state tree has nothing that text between tags could become.
+    void removeTextElements (juce::XmlElement& element)
+    {
+        element.deleteAllTextElements();
+
+        for (auto* child : element.getChildIterator())
+            removeTextElements (*child);
+    }
+
     // The tree a host's block holds, held in the domains the engine relies
     // on, or an invalid tree when the block is not one of ours.
     juce::ValueTree readRestoredState (const void* data, int sizeInBytes)
@@ -17,6 +26,7 @@ namespace
 
         // Whatever case the document used, the live tree keeps its own type,
         // so that it is saved again under its proper name.
+        removeTextElements (*xml);
         juce::ValueTree restored (ParameterIDs::treeType);
         restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
         StateSanitiser::sanitiseLoadedState (restored);

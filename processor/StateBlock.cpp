@@ -52,10 +52,17 @@ namespace StateBlock
             return juce::CharacterFunctions::isLetterOrDigit (c);
         }
 
-        void skipName (Cursor& p) noexcept
+        // Steps over a tag or attribute name. The parser takes any run of
+        // name characters, then asserts that it is a proper XML name (not
+        // starting with a digit, '-' or '.'); such a name is refused here.
+        bool skipName (Cursor& p)
         {
+            const auto start = p;
+
             while (isNameCharacter (*p))
                 ++p;
+
+            return juce::XmlElement::isValidXmlName (juce::String (start, p));
         }
 
         // Moves past `skip` known characters, then past the next `terminator`.
@@ -119,14 +126,12 @@ namespace StateBlock
 
         // From just after '<' to just after the tag's '>'. A tag that closes
         // itself ("/>") gives back its level.
-        bool skipStartTag (Cursor& p, int& depth) noexcept
+        bool skipStartTag (Cursor& p, int& depth)
         {
             p.incrementToEndOfWhitespace();
 
-            if (! isNameCharacter (*p))
+            if (! skipName (p))
                 return false;
-
-            skipName (p);
 
             for (;;)
             {
@@ -146,10 +151,9 @@ namespace StateBlock
                     return true;
                 }
 
-                if (! isNameCharacter (c))
+                if (! skipName (p))
                     return false;
 
-                skipName (p);
                 p.incrementToEndOfWhitespace();
 
                 if (*p != '=')

@@ -31,7 +31,8 @@ namespace StateBlock
     // True when the text may be handed to the framework's XML parser: no
     // document type declaration (whose entities the parser would expand), no
     // entity reference other than the five predefined ones and numeric
-    // character references, and elements nested no deeper than
+    // character references, names that are proper XML names (the parser
+    // asserts on others), and elements nested no deeper than
     // `maximumNesting` (the parser and the trees built from it recurse once
     // per level, and a host's thread has a small stack), every one of them
     // closed.

@@ -331,6 +331,17 @@ TEST (HostState, MissingParametersTakeDefaultsAndMissingPropertiesStayAbsent)
     EXPECT_EQ (children, numParameters);
 }
 
+TEST (HostState, TextBetweenElementsIsIgnored)
+{
+    SkarnvelAudioProcessor other;
+    changeEverything (other, 19);
+    const auto text = textOf (save (other));
+
+    SkarnvelAudioProcessor target;
+    restore (target, blockOf (replaceAll (text, "<PARAM id=\"cutoff\"", "stray text<PARAM id=\"cutoff\"")));
+    EXPECT_TRUE (observe (target) == observe (other));
+}
+
 TEST (HostState, LengthBeyondTheDataIsCutToTheData)
 {
     SkarnvelAudioProcessor other;

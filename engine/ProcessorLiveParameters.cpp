@@ -42,8 +42,8 @@ void SkarnvelAudioProcessor::updateLiveParameters()
 
 double SkarnvelAudioProcessor::hostTempo()
 {
-    if (auto* playHead = getPlayHead())
-        if (const auto position = playHead->getPosition())
+    if (auto* host = getPlayHead())
+        if (const auto position = host->getPosition())
             if (const auto bpm = position->getBpm())
                 // A host that reports a tiny (or no usable) tempo gets the default.
                 if (*bpm >= lowestHostTempo && *bpm <= highestHostTempo)

@@ -1,4 +1,5 @@
 #include "engine/Resonator.h"
+#include "engine/TargetClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -310,7 +311,7 @@ void Resonator::reset()
 // compiler vectorises it; the AVX2 clone is picked at load time on machines
 // that have it, the baseline clone runs everywhere else. Neither contracts to
 // fused multiply-adds, so both give the same bits.
-__attribute__ ((target_clones ("avx2", "default")))
+SKARNVEL_AVX2_CLONES
 void Resonator::stepBar (double* __restrict next, const double* __restrict current,
                          const double* __restrict previous, int n,
                          double endCentre, double centre, double neighbour, double secondNeighbour,

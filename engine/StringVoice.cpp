@@ -1,4 +1,5 @@
 #include "engine/StringVoice.h"
+#include "engine/TargetClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,7 +111,7 @@ void StringVoice::updateGridCoefficients (int grid, double frequency)
 // sample. The interior is branch-free over unaliased arrays so the compiler
 // vectorises it; the AVX2 clone is chosen at load time where available. No
 // clone contracts to fused multiply-adds, so all give the same bits.
-__attribute__ ((target_clones ("avx2", "default")))
+SKARNVEL_AVX2_CLONES
 void StringVoice::stepGrid (double* __restrict next, const double* __restrict current,
                             const double* __restrict previousLevel, int n, double centreCoefficient,
                             double endCentreCoefficient, double neighbourCoefficient,

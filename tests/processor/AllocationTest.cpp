@@ -7,7 +7,14 @@
 #include "processor/SkarnvelAudioProcessor.h"
 
 // The global allocation functions of this test binary count the allocations
-// made on a thread while it is armed; the audio callback must make none.
+// made on a thread while it is armed; the audio callback must make none. The
+// sanitizers bring allocators of their own, so there the test is skipped.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define SKARNVEL_COUNTS_ALLOCATIONS 0
+#else
+ #define SKARNVEL_COUNTS_ALLOCATIONS 1
+#endif
+
 namespace
 {
     thread_local bool countingHere = false;
@@ -42,6 +49,7 @@ namespace
     };
 }
 
+#if SKARNVEL_COUNTS_ALLOCATIONS
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
@@ -62,9 +70,13 @@ void operator delete (void* memory, std::align_val_t) noexcept { std::free (memo
 void operator delete[] (void* memory, std::align_val_t) noexcept { std::free (memory); }
 void operator delete (void* memory, std::size_t, std::align_val_t) noexcept { std::free (memory); }
 void operator delete[] (void* memory, std::size_t, std::align_val_t) noexcept { std::free (memory); }
+#endif
 
 TEST (AudioCallback, CountingAllocatorSeesAllocations)
 {
+    if (! SKARNVEL_COUNTS_ALLOCATIONS)
+        GTEST_SKIP() << "the sanitizer's allocator is in use";
+
     const long before = allocationsWhileArmed.load();
     {
         ArmedScope armed;
@@ -76,6 +88,9 @@ TEST (AudioCallback, CountingAllocatorSeesAllocations)
 
 TEST (AudioCallback, NeverAllocates)
 {
+    if (! SKARNVEL_COUNTS_ALLOCATIONS)
+        GTEST_SKIP() << "the sanitizer's allocator is in use";
+
     struct Case { double rate; int type; };
     for (const double rate : { 44100.0, 96000.0 })
         for (int type = 1; type <= 5; ++type)

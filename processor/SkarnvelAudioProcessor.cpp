@@ -1,5 +1,7 @@
 #include "processor/SkarnvelAudioProcessor.h"
 
+#include "editor/SkarnvelAudioProcessorEditor.h"
+
 SkarnvelAudioProcessor::SkarnvelAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -46,7 +48,7 @@ void SkarnvelAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* SkarnvelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SkarnvelAudioProcessorEditor (*this, apvts);
 }
 
 bool SkarnvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

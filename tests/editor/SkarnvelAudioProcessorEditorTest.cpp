@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include "editor/Palette.h"
+#include "editor/SkarnvelAudioProcessorEditor.h"
+#include "support/GuiFixture.h"
+#include "support/RepaintSpy.h"
+
+namespace
+{
+    using Editor = SkarnvelAudioProcessorEditor;
+
+    class EditorWindow : public GuiTest::GuiFixture
+    {
+    protected:
+        // The editor as the host gets it, shown as a host would show it.
+        std::unique_ptr<Editor> open()
+        {
+            std::unique_ptr<Editor> editor (dynamic_cast<Editor*> (processor.createEditor()));
+            EXPECT_NE (editor, nullptr);
+            if (editor != nullptr)
+                editor->setVisible (true);
+            return editor;
+        }
+
+        // Marks every rebuild request so far as served, so that the next
+        // request shows.
+        void serveRebuilds() { processor.handover.markServed (processor.handover.generationToServe()); }
+        bool rebuildRequested() const { return processor.handover.isRebuildRequested(); }
+
+        int mpeProperty() const { return (int) apvts.state.getProperty (ParameterIDs::mpemode); }
+    };
+}
+
+TEST_F (EditorWindow, IsAFixedSizeWindowWithItsTimerRunning)
+{
+    auto editor = open();
+    EXPECT_EQ (editor->getWidth(), 950);
+    EXPECT_EQ (editor->getHeight(), 700);
+    EXPECT_FALSE (editor->isResizable());
+    EXPECT_TRUE (GuiTest::isTimerRunning (*editor));
+    EXPECT_EQ (GuiTest::timerInterval (*editor), 43);
+}
+
+TEST_F (EditorWindow, AFreshInstanceOpensOnTheResonatorPageAndTheLastPageSurvivesReopening)
+{
+    {
+        auto editor = open();
+        EXPECT_FALSE (editor->isDriverPageShown());
+        for (auto& light : editor->intensityLights)
+            EXPECT_TRUE (light.isVisible());
+
+        GuiTest::Mouse (*editor).click ({ 50.0f, 20.0f });
+        EXPECT_TRUE (editor->isDriverPageShown());
+    }
+
+    EXPECT_TRUE (processor.isDriverPageShown());
+
+    {
+        auto editor = open();
+        EXPECT_TRUE (editor->isDriverPageShown());
+        for (auto& light : editor->intensityLights)
+            EXPECT_FALSE (light.isVisible());
+
+        GuiTest::Mouse (*editor).click ({ 150.0f, 20.0f });
+    }
+
+    EXPECT_FALSE (open()->isDriverPageShown());
+}
+
+TEST_F (EditorWindow, HeaderClicksActOnlyInsideTheirStrictBounds)
+{
+    enum class Effect { none, driverPage, resonatorPage, mpe };
+
+    struct Case
+    {
+        float x, y;
+        bool startOnDriverPage;
+        Effect effect;
+    };
+
+    const Case cases[] = {
+        { 50.0f, 20.0f, false, Effect::driverPage },
+        { 109.0f, 39.0f, false, Effect::driverPage },
+        { 50.0f, 40.0f, false, Effect::none },        // y of 40 or more: nothing
+        { 50.0f, 41.0f, false, Effect::none },
+        { 110.0f, 20.0f, true, Effect::resonatorPage }, // x = 110 is the "Resonator" tab
+        { 199.0f, 5.0f, true, Effect::resonatorPage },
+        { 200.0f, 20.0f, true, Effect::none },
+        { 50.0f, 20.0f, true, Effect::none },          // the tab already shown
+        { 150.0f, 20.0f, false, Effect::none },
+        { 850.0f, 20.0f, false, Effect::none },
+        { 851.0f, 20.0f, false, Effect::mpe },
+        { 905.0f, 39.0f, false, Effect::mpe },
+        { 906.0f, 20.0f, false, Effect::none },
+        { 880.0f, 40.0f, false, Effect::none },
+        { 600.0f, 40.0f, false, Effect::none },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.showDriverPage = c.startOnDriverPage;
+        auto editor = open();
+        const int mpeBefore = mpeProperty();
+        serveRebuilds();
+
+        GuiTest::Mouse (*editor).click ({ c.x, c.y });
+
+        const bool expectDriverPage = c.effect == Effect::driverPage || (c.startOnDriverPage && c.effect != Effect::resonatorPage);
+        EXPECT_EQ (editor->isDriverPageShown(), expectDriverPage) << c.x << ", " << c.y;
+        EXPECT_EQ (mpeProperty() != mpeBefore, c.effect == Effect::mpe) << c.x << ", " << c.y;
+        EXPECT_EQ (rebuildRequested(), c.effect == Effect::mpe) << c.x << ", " << c.y;
+    }
+}
+
+TEST_F (EditorWindow, TheMpeButtonTogglesTheModeAndRequestsARebuildUnlessAStateChangeHoldsIt)
+{
+    auto editor = open();
+    GuiTest::TreeWriteSpy spy (apvts.state);
+    GuiTest::Mouse mouse (*editor);
+
+    serveRebuilds();
+    mouse.click ({ 870.0f, 20.0f });
+    EXPECT_TRUE (editor->isMpeModeShown());
+    ASSERT_EQ (spy.count (ParameterIDs::mpemode), 1);
+    EXPECT_TRUE (spy.writes.back().value.isInt());
+    EXPECT_EQ ((int) spy.writes.back().value, 1);
+    EXPECT_TRUE (rebuildRequested());
+
+    serveRebuilds();
+    mouse.click ({ 870.0f, 20.0f });
+    EXPECT_FALSE (editor->isMpeModeShown());
+    EXPECT_EQ (mpeProperty(), 0);
+    EXPECT_TRUE (rebuildRequested());
+
+    // While a preset load holds the rebuild, the mode changes but nothing more
+    // is requested: the load brings its own rebuild.
+    processor.setStateChangeInProgress (true);
+    serveRebuilds();
+    mouse.click ({ 870.0f, 20.0f });
+    EXPECT_EQ (mpeProperty(), 1);
+    EXPECT_FALSE (rebuildRequested());
+    processor.setStateChangeInProgress (false);
+}
+
+TEST_F (EditorWindow, TheMpeButtonShowsTheMode)
+{
+    auto editor = open();
+    const auto off = GuiTest::snapshot (*editor);
+    EXPECT_TRUE (GuiTest::pixelIs (off, 855, 30, paletteDark));
+
+    GuiTest::Mouse (*editor).click ({ 870.0f, 20.0f });
+    const auto on = GuiTest::snapshot (*editor);
+    EXPECT_TRUE (GuiTest::pixelIs (on, 855, 30, juce::Colour (0xff525252)));
+    EXPECT_GT (GuiTest::countPixels (on, { 863, 5, 45, 30 }, juce::Colours::white, 10), 10);
+    EXPECT_EQ (GuiTest::countPixels (off, { 863, 5, 45, 30 }, juce::Colours::white, 10), 0);
+}
+
+TEST_F (EditorWindow, TheHeaderShowsWhichPageIsOpen)
+{
+    auto editor = open();
+    const auto bright = PaletteColours::grey (0.9f);
+    const auto dim = PaletteColours::grey (0.4f);
+
+    const auto resonator = GuiTest::snapshot (*editor);
+    EXPECT_TRUE (GuiTest::pixelIs (resonator, 2, 2, palettePanel));
+    EXPECT_TRUE (GuiTest::pixelIs (resonator, 106, 20, paletteText));
+    EXPECT_GT (GuiTest::countPixels (resonator, { 120, 6, 80, 30 }, bright, 8), 10);
+    EXPECT_GT (GuiTest::countPixels (resonator, { 18, 6, 88, 30 }, dim, 8), 10);
+    EXPECT_EQ (GuiTest::countPixels (resonator, { 18, 6, 88, 30 }, bright, 8), 0);
+
+    GuiTest::Mouse (*editor).click ({ 50.0f, 20.0f });
+    const auto driver = GuiTest::snapshot (*editor);
+    EXPECT_GT (GuiTest::countPixels (driver, { 18, 6, 88, 30 }, bright, 8), 10);
+    EXPECT_EQ (GuiTest::countPixels (driver, { 120, 6, 80, 30 }, bright, 8), 0);
+}
+
+TEST_F (EditorWindow, SwitchingPagesRepaintsTheHeaderEitherWayAndTheShownTabNothing)
+{
+    auto editor = open();
+    auto& spy = RepaintSpy::installOn (*editor);
+    const juce::Rectangle<int> tabs { 5, 5, 195, 32 };
+    GuiTest::Mouse mouse (*editor);
+    spy.clear();
+
+    mouse.click ({ 150.0f, 20.0f });  // already shown
+    EXPECT_FALSE (spy.repainted (tabs));
+
+    mouse.click ({ 50.0f, 20.0f });
+    EXPECT_TRUE (spy.repainted (tabs));
+
+    spy.clear();
+    mouse.click ({ 150.0f, 20.0f });
+    EXPECT_TRUE (spy.repainted (tabs));
+}
+
+TEST_F (EditorWindow, TheInformationButtonOpensTheOverlayAboveEverything)
+{
+    auto editor = open();
+    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->infoWindow), editor->getNumChildComponents() - 1);
+    EXPECT_FALSE (editor->infoWindow.isVisible());
+    EXPECT_EQ (editor->infoWindow.getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (editor->infoWindow.getPresetsFolderText(), processor.getDataFolder() + "\\Presets");
+
+    GuiTest::Mouse mouse (*editor);
+    mouse.click ({ 930.0f, 20.0f });
+    EXPECT_TRUE (editor->infoWindow.isVisible());
+    mouse.click ({ 50.0f, 20.0f });  // on the overlay, not the tab
+    EXPECT_FALSE (editor->infoWindow.isVisible());
+    EXPECT_FALSE (editor->isDriverPageShown());
+}
+
+TEST_F (EditorWindow, LightsShowActivityOnlyOnTheResonatorPageAndDropStaleActivity)
+{
+    auto editor = open();
+    auto& lights = editor->intensityLights;
+
+    processor.handover.markBarsActive (0b00100);
+    GuiTest::fireTimer (*editor);
+    EXPECT_GE (lights[2].intensity, 0.9985f);
+    EXPECT_FALSE (processor.handover.isBarActive (2));
+    EXPECT_LT (lights[1].intensity, 0.5f);
+
+    // On the "Driver view" page nothing happens to the lights and the flags
+    // stay raised...
+    GuiTest::Mouse mouse (*editor);
+    mouse.click ({ 50.0f, 20.0f });
+    lights[3].intensity = -5.0f;  // below the floor, to see it raised later
+    processor.handover.markBarsActive (0b01000);
+    GuiTest::fireTimer (*editor, 3);
+    EXPECT_TRUE (processor.handover.isBarActive (3));
+    EXPECT_EQ (lights[3].intensity, -5.0f);
+
+    // ...and returning to the "Resonator" page drops them unseen.
+    mouse.click ({ 150.0f, 20.0f });
+    EXPECT_FALSE (processor.handover.isBarActive (3));
+    EXPECT_NEAR (lights[3].intensity, Editor::lightFloor(), 1e-9);
+    EXPECT_NEAR (Editor::lightFloor(), -1.9e-6f, 1e-7);
+    GuiTest::fireTimer (*editor);
+    EXPECT_LT (lights[3].intensity, 0.5f);
+}
+
+TEST_F (EditorWindow, LightsSitOverTheResonatorDrawing)
+{
+    auto editor = open();
+    const juce::Rectangle<int> expected[] = { { 220, 650, 16, 16 }, { 432, 372, 16, 16 }, { 371, 99, 16, 16 },
+                                              { 72, 99, 16, 16 }, { 10, 372, 16, 16 } };
+    for (size_t k = 0; k < 5; ++k)
+    {
+        EXPECT_EQ (editor->intensityLights[k].getBounds(), expected[k]);
+        EXPECT_TRUE (editor->intensityLights[k].isOpaque());
+    }
+    EXPECT_EQ (editor->infoButton.getBounds(), juce::Rectangle<int> (915, 6, 30, 30));
+}

@@ -177,17 +177,125 @@ void SkarnvelAudioProcessorEditor::markPresetModifiedIfLoaded()
     }
 }
 
-void SkarnvelAudioProcessorEditor::showViewsFor (const juce::Identifier&)
+void SkarnvelAudioProcessorEditor::showViewsFor (const juce::Identifier& property)
 {
+    const auto& state = apvts.state;
+    const auto isOn = [&state, &property] { return (int) state.getProperty (property) != 0; };
+
+    if (property == polyon)              driverView.setPolyphonic (isOn());
+    else if (property == strikehostsync) driverView.setStrikerHostSync (isOn());
+    else if (property == filtmodwheelon) filterView.modWheelSwitch.setOn (isOn());
+    else if (property == cutoffenvon)    filterView.setCutoffEnvelopeOn (isOn());
+    else if (property == gdon)           odgView.setGateDelayOn (isOn());
+    else if (property == hostsyncon)     { odgView.hostSyncSwitch.setOn (isOn()); odgView.setHostSync (isOn()); }
+    else if (property == lfo2on)         odgView.setLfo2On (isOn());
+    else if (property == addlfos)        odgView.addLfosSwitch.setOn (isOn());
+    else if (property == gdtype)         odgView.setGateDelayType ((int) state.getProperty (gdtype));
+    else if (property == etype)          showExcitationType();
+    else if (property == eqon)           filterView.setEqOn (isOn());
+    else if (property == vcfon)          filterView.setVcfOn (isOn());
+    else if (property == wahon)          filterView.wahSwitch.setOn (isOn());
+    else
+    {
+        for (int bar = 0; bar < numBars; ++bar)
+        {
+            if (property == barStiffness (bar))
+            {
+                // Whichever bar changed, the shown bar re-reads its rigidity.
+                // The setup view's own selection is kept: it may hold a step
+                // the timer has not yet passed on, and the dial being dragged
+                // must not jump to another bar under the mouse.
+                resSetupView.refreshSelectedBar();
+                return;
+            }
+        }
+
+        for (int spring = 0; spring < numSprings; ++spring)
+        {
+            if (property == springPos1 (spring) || property == springPos2 (spring))
+            {
+                // One position refreshes all ten of its half of the ring.
+                const int first = spring < numSprings / 2 ? 0 : numSprings / 2;
+                for (int k = first; k < first + numSprings / 2; ++k)
+                    showSpringPositions (k);
+                return;
+            }
+
+            if (property == springOn (spring))
+            {
+                showSpringOn (spring);
+                return;
+            }
+        }
+    }
 }
 
-void SkarnvelAudioProcessorEditor::showEqCoordinate (int, float)
+void SkarnvelAudioProcessorEditor::showExcitationType()
 {
+    const int type = (int) apvts.state.getProperty (etype);
+    driverView.setExcitationType (type);
+    // The strikers play every bar: there is no input bar to choose.
+    resControlView.inputBarSlider.setEnabled (type != 5);
+}
+
+void SkarnvelAudioProcessorEditor::showSpringPositions (int spring)
+{
+    const auto& state = apvts.state;
+    resonatorView.setSpringPos1 (spring, (float) (double) state.getProperty (springPos1 (spring)));
+    resonatorView.setSpringPos2 (spring, (float) (double) state.getProperty (springPos2 (spring)));
+}
+
+void SkarnvelAudioProcessorEditor::showSpringOn (int spring)
+{
+    const bool on = (int) apvts.state.getProperty (springOn (spring)) != 0;
+    resSetupView.setSpringOn (spring, on);
+    resonatorView.setSpringOn (spring, on);
+}
+
+void SkarnvelAudioProcessorEditor::showEqCoordinate (int coordinate, float value)
+{
+    filterView.eqView.setCoordinateFromValue (coordinate, value);
 }
 
 void SkarnvelAudioProcessorEditor::refreshControlsFromState()
 {
     const auto& state = apvts.state;
+    const auto isOn = [&state] (const juce::Identifier& property) { return (int) state.getProperty (property) != 0; };
 
-    mpeMode = (int) state.getProperty (mpemode) != 0;
+    for (int spring = 0; spring < numSprings; ++spring)
+        showSpringPositions (spring);
+
+    odgView.setGateDelayType ((int) state.getProperty (gdtype));
+    showExcitationType();
+    filterView.setEqOn (isOn (eqon));
+    filterView.setVcfOn (isOn (vcfon));
+    filterView.wahSwitch.setOn (isOn (wahon));
+    driverView.setPolyphonic (isOn (polyon));
+    driverView.setStrikerHostSync (isOn (strikehostsync));
+    filterView.modWheelSwitch.setOn (isOn (filtmodwheelon));
+    filterView.setCutoffEnvelopeOn (isOn (cutoffenvon));
+    odgView.setGateDelayOn (isOn (gdon));
+    odgView.hostSyncSwitch.setOn (isOn (hostsyncon));
+    odgView.setHostSync (isOn (hostsyncon));
+    odgView.setLfo2On (isOn (lfo2on));
+    odgView.addLfosSwitch.setOn (isOn (addlfos));
+
+    // The EQ parameters as the tree holds them (a missing one reads 0).
+    for (int coordinate = 0; coordinate < EditorUpdateQueue::numEqCoordinates; ++coordinate)
+    {
+        const auto value = apvts.getParameterAsValue (id (Param (eqlowfreq + coordinate))).getValue();
+        showEqCoordinate (coordinate, value.isVoid() ? 0.0f : (float) (double) value);
+    }
+
+    mpeMode = isOn (mpemode);
+
+    for (int spring = 0; spring < numSprings; ++spring)
+        showSpringOn (spring);
+
+    resSetupView.selectBar (resonatorView.selectedBar);
+
+    // After a load or in a new editor nothing can be undone, and an "Undo"
+    // click still waiting for the timer must not undo the next "Rand".
+    resonatorView.setUndoAvailable (false);
+    resonatorView.undoRequested = false;
 }

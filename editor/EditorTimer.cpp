@@ -21,6 +21,15 @@ void SkarnvelAudioProcessorEditor::timerCallback()
 
 void SkarnvelAudioProcessorEditor::updateMeters()
 {
+    float a[ParameterIDs::numBars], b[ParameterIDs::numBars];
+    processor.getMeterLevels (a[0], a[1], a[2], a[3], a[4], b[0], b[1], b[2], b[3], b[4]);
+
+    for (int bar = 0; bar < ParameterIDs::numBars; ++bar)
+        resControlView.gainMeters[bar].setLevels (a[bar], b[bar]);
+
+    auto& limiter = resControlView.limiterView;
+    limiter.level = 1.0f - processor.getLimiterGain();
+    limiter.repaint();
 }
 
 void SkarnvelAudioProcessorEditor::updateLights()
@@ -44,8 +53,60 @@ void SkarnvelAudioProcessorEditor::updateLights()
 
 void SkarnvelAudioProcessorEditor::syncSelectionAndResonatorRequests()
 {
+    // The drawing's choice is passed on first, so when both views changed
+    // within one interval the drawing wins in both.
+    if (resonatorView.barSelectionChanged)
+    {
+        resSetupView.selectBar (resonatorView.selectedBar);
+        resonatorView.barSelectionChanged = false;
+    }
+
+    if (resonatorView.springSelectionChanged)
+    {
+        resSetupView.selectSpring (resonatorView.selectedSpring);
+        resonatorView.springSelectionChanged = false;
+    }
+
+    if (resSetupView.barSelectionChanged)
+    {
+        resonatorView.selectedBar = juce::jlimit (0, ParameterIDs::numBars - 1, resSetupView.selectedBar);
+        resonatorView.repaint();
+        resSetupView.barSelectionChanged = false;
+    }
+
+    if (resSetupView.springSelectionChanged)
+    {
+        resonatorView.selectedSpring = juce::jlimit (0, ParameterIDs::numSprings - 1, resSetupView.selectedSpring);
+        resonatorView.repaint();
+        resSetupView.springSelectionChanged = false;
+    }
+
+    resControlView.repaint();
+
+    if (resonatorView.randRequested)
+    {
+        randomiseUnlockedBars();
+        resonatorView.randRequested = false;
+        resonatorView.repaint();
+        resonatorView.setUndoAvailable (true);
+    }
+
+    if (resonatorView.undoRequested && resonatorView.isUndoAvailable())
+    {
+        processor.restoreResonator();
+        resonatorView.undoRequested = false;
+        resonatorView.repaint();
+        resonatorView.setUndoAvailable (false);
+    }
+
+    // A request left from a time "Undo" was offered has nothing to undo.
+    if (! resonatorView.isUndoAvailable())
+        resonatorView.undoRequested = false;
 }
 
 void SkarnvelAudioProcessorEditor::randomiseUnlockedBars()
 {
+    const auto& locks = resSetupView.lockButtons;
+    processor.randomiseResonator (locks[0].unlocked, locks[1].unlocked, locks[2].unlocked,
+                                  locks[3].unlocked, locks[4].unlocked);
 }

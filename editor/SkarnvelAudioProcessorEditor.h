@@ -7,7 +7,13 @@
 
 #include "editor/EditorUpdateQueue.h"
 #include "editor/RW4_InfoWindow.h"
+#include "editor/RW4_DriverView.h"
+#include "editor/RW4_FilterView.h"
 #include "editor/RW4_Meters.h"
+#include "editor/RW4_ODGView.h"
+#include "editor/RW4_ResControlView.h"
+#include "editor/RW4_ResSetupView.h"
+#include "editor/RW4_ResonatorView.h"
 #include "processor/SkarnvelAudioProcessor.h"
 
 // The plug-in's window: a fixed 950 x 700 component with two pages, "Driver
@@ -53,6 +59,9 @@ public:
     // "Rand": the processor randomises the bars whose padlock is open.
     void randomiseUnlockedBars();
 
+    // The slider attached to a parameter; nullptr for the six EQ parameters.
+    juce::Slider* attachedSlider (ParameterIDs::Param parameter);
+
     bool isDriverPageShown() const noexcept { return driverPage; }
     bool isMpeModeShown() const noexcept { return mpeMode; }
 
@@ -73,6 +82,12 @@ public:
     SkarnvelAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& apvts;
 
+    RW4_DriverView driverView { apvts };
+    RW4_FilterView filterView { apvts };
+    RW4_ODGView odgView { processor, apvts };
+    RW4_ResControlView resControlView;
+    RW4_ResonatorView resonatorView { apvts };
+    RW4_ResSetupView resSetupView { apvts };
     std::array<RW4_IntensityLight, ParameterIDs::numBars> intensityLights;
     RW4_InfoWindow infoWindow;
     RW4_InfoButton infoButton { &infoWindow };
@@ -98,6 +113,9 @@ private:
     void showViewsFor (const juce::Identifier& property);
     void showEqCoordinate (int coordinate, float value);
     void markPresetModifiedIfLoaded();
+    void showExcitationType();
+    void showSpringPositions (int spring);
+    void showSpringOn (int spring);
 
     void updateMeters();
     void updateLights();
@@ -106,6 +124,7 @@ private:
     void toggleMpeMode();
     void setPage (bool showDriverPage);
     void createAttachments();
+    juce::Slider& sliderFor (int sourceIndex, int index);
     void layOutPanels();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkarnvelAudioProcessorEditor)

@@ -1,33 +1,17 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "editor/Palette.h"
-#include "editor/SkarnvelAudioProcessorEditor.h"
-#include "support/GuiFixture.h"
+#include "support/EditorFixture.h"
 #include "support/RepaintSpy.h"
 
 namespace
 {
-    using Editor = SkarnvelAudioProcessorEditor;
-
-    class EditorWindow : public GuiTest::GuiFixture
+    class EditorWindow : public EditorFixture
     {
     protected:
-        // The editor as the host gets it, shown as a host would show it.
-        std::unique_ptr<Editor> open()
-        {
-            std::unique_ptr<Editor> editor (dynamic_cast<Editor*> (processor.createEditor()));
-            EXPECT_NE (editor, nullptr);
-            if (editor != nullptr)
-                editor->setVisible (true);
-            return editor;
-        }
-
-        // Marks every rebuild request so far as served, so that the next
-        // request shows.
-        void serveRebuilds() { processor.handover.markServed (processor.handover.generationToServe()); }
-        bool rebuildRequested() const { return processor.handover.isRebuildRequested(); }
-
-        int mpeProperty() const { return (int) apvts.state.getProperty (ParameterIDs::mpemode); }
+        int mpeProperty() const { return (int) property (ParameterIDs::mpemode); }
     };
 }
 
@@ -233,8 +217,8 @@ TEST_F (EditorWindow, LightsShowActivityOnlyOnTheResonatorPageAndDropStaleActivi
     // ...and returning to the "Resonator" page drops them unseen.
     mouse.click ({ 150.0f, 20.0f });
     EXPECT_FALSE (processor.handover.isBarActive (3));
-    EXPECT_NEAR (lights[3].intensity, Editor::lightFloor(), 1e-9);
-    EXPECT_NEAR (Editor::lightFloor(), -1.9e-6f, 1e-7);
+    EXPECT_NEAR (lights[3].intensity, SkarnvelAudioProcessorEditor::lightFloor(), 1e-9);
+    EXPECT_NEAR (SkarnvelAudioProcessorEditor::lightFloor(), -1.9e-6f, 1e-7);
     GuiTest::fireTimer (*editor);
     EXPECT_LT (lights[3].intensity, 0.5f);
 }
@@ -250,4 +234,107 @@ TEST_F (EditorWindow, LightsSitOverTheResonatorDrawing)
         EXPECT_TRUE (editor->intensityLights[k].isOpaque());
     }
     EXPECT_EQ (editor->infoButton.getBounds(), juce::Rectangle<int> (915, 6, 30, 30));
+}
+
+TEST_F (EditorWindow, PanelsTileTheWindowBelowTheHeaderFourPixelsApart)
+{
+    auto editor = open();
+
+    struct Expected
+    {
+        juce::Component* child;
+        juce::Rectangle<int> bounds;
+    };
+
+    const Expected layout[] = {
+        { &editor->driverView, { 5, 42, 448, 331 } },
+        { &editor->filterView, { 457, 42, 488, 331 } },
+        { &editor->odgView, { 5, 377, 448, 318 } },
+        { &editor->resControlView, { 457, 377, 488, 318 } },
+        { &editor->resonatorView, { 5, 42, 448, 653 } },
+        { &editor->resSetupView, { 457, 42, 488, 331 } },
+        { &editor->infoWindow, { 0, 0, 950, 700 } },
+        { &editor->infoButton, { 915, 6, 30, 30 } },
+    };
+
+    for (const auto& entry : layout)
+    {
+        EXPECT_EQ (entry.child->getBounds(), entry.bounds) << entry.child->getName();
+        EXPECT_TRUE (entry.child->isOpaque() || entry.child == &editor->infoWindow);
+    }
+}
+
+TEST_F (EditorWindow, ChildrenLieInTheirZOrder)
+{
+    auto editor = open();
+    std::vector<juce::Component*> expected { &editor->driverView, &editor->filterView, &editor->odgView,
+                                             &editor->resControlView, &editor->resonatorView, &editor->resSetupView };
+    for (auto& light : editor->intensityLights)
+        expected.push_back (&light);
+    expected.push_back (&editor->infoButton);
+    expected.push_back (&editor->infoWindow);
+
+    std::vector<juce::Component*> actual;
+    for (auto* child : editor->getChildren())
+        actual.push_back (child);
+
+    EXPECT_EQ (actual, expected);
+}
+
+TEST_F (EditorWindow, EachPageShowsItsOwnPanels)
+{
+    auto editor = open();
+    GuiTest::Mouse mouse (*editor);
+
+    for (bool driver : { false, true, false })
+    {
+        mouse.click ({ driver ? 50.0f : 150.0f, 20.0f });
+        EXPECT_EQ (editor->driverView.isVisible(), driver);
+        EXPECT_EQ (editor->filterView.isVisible(), driver);
+        EXPECT_EQ (editor->odgView.isVisible(), driver);
+        EXPECT_TRUE (editor->resControlView.isVisible());
+        EXPECT_EQ (editor->resonatorView.isVisible(), ! driver);
+        EXPECT_EQ (editor->resSetupView.isVisible(), ! driver);
+        for (auto& light : editor->intensityLights)
+            EXPECT_EQ (light.isVisible(), ! driver);
+    }
+}
+
+TEST_F (EditorWindow, EveryParameterButTheSixOfTheEqIsAttachedToItsOwnSlider)
+{
+    auto editor = open();
+    std::set<juce::Slider*> sliders;
+
+    for (int p = 0; p < ParameterIDs::numParameters; ++p)
+    {
+        const auto parameter = ParameterIDs::Param (p);
+        auto* slider = editor->attachedSlider (parameter);
+        const bool isEq = parameter >= ParameterIDs::eqlowfreq && parameter <= ParameterIDs::eqhighgain;
+
+        if (isEq)
+        {
+            EXPECT_EQ (slider, nullptr);
+            continue;
+        }
+
+        ASSERT_NE (slider, nullptr) << ParameterIDs::id (parameter);
+        sliders.insert (slider);
+
+        // The attachment moves the slider with the parameter, over its range.
+        auto* ranged = apvts.getParameter (ParameterIDs::id (parameter));
+        const float target = ranged->getValue() < 0.5f ? 0.9f : 0.1f;
+        ranged->setValueNotifyingHost (target);
+        EXPECT_NEAR (slider->getValue(), ranged->convertFrom0to1 (ranged->getValue()), 1e-3 * (slider->getMaximum() - slider->getMinimum()))
+            << ParameterIDs::id (parameter);
+    }
+
+    EXPECT_EQ (sliders.size(), 88u);
+}
+
+TEST_F (EditorWindow, TheInputBarFollowsTheExcitationTypeFromTheStart)
+{
+    setProperty (ParameterIDs::etype, 5);
+    auto editor = open();
+    EXPECT_FALSE (editor->resControlView.inputBarSlider.isEnabled());
+    EXPECT_EQ (editor->driverView.getExcitationType(), 5);
 }

@@ -83,6 +83,9 @@ public:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void bindParameterPointers();
     void setDefaultStateProperties();
+    // Every parameter and switch back to its default, no preset loaded; the
+    // notes and the MPE mode stay. The preset bar's "Default Instrument".
+    void loadDefaultInstrument();
 
     // Locates the user's preset folder and sets dataFolder; false when the
     // folder holds no preset file yet.

@@ -1,0 +1,389 @@
+#include "presets/PluginEditorPresets.h"
+
+#include "editor/Palette.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetLocations.h"
+#include "presets/PresetNotes.h"
+#include "presets/PresetsDialog.h"
+#include "processor/SkarnvelAudioProcessor.h"
+
+namespace
+{
+    const juce::String defaultNotesText { "Preset notes" };
+
+    // The arrows' hit areas in the bar's pixels; the box lies between them.
+    constexpr int leftArrowEnd = 30;
+    constexpr int rightArrowStart = 288;
+    constexpr int rightArrowEnd = 314;
+}
+
+PluginEditorPresets::PluginEditorPresets (SkarnvelAudioProcessor* processorToUse,
+                                          juce::AudioProcessorValueTreeState* stateToUse,
+                                          PresetsDialog* dialogToUse, PresetNotes* notesToUse)
+    : processor (processorToUse), apvts (stateToUse), dialog (dialogToUse), notes (notesToUse)
+{
+    jassert (processor != nullptr && apvts != nullptr && dialog != nullptr && notes != nullptr);
+
+    addAndMakeVisible (presetBox);
+    presetBox.setLookAndFeel (&presetsLF);
+    presetBox.setEditableText (false);
+    presetBox.setJustificationType (juce::Justification::centred);
+    presetBox.setWantsKeyboardFocus (false);
+    presetBox.setBounds (31, 1, 255, 30);
+
+    presetsFolder = PresetLocations::presetsFolderOf (processor->getDataFolder()).getFullPathName();
+    folder = PresetFolder (presetsFolder);
+
+    dialog->okButton.addListener (this);
+    notes->textEditor.addListener (this);
+
+    folder.moveUncategorisedPresets();
+    rebuildPresetMenu();
+    selectCurrentPreset();
+
+    presetBox.onChange = [this] { presetMenuItemChosen(); };
+}
+
+PluginEditorPresets::~PluginEditorPresets()
+{
+    dialog->okButton.removeListener (this);
+    notes->textEditor.removeListener (this);
+    presetBox.onChange = nullptr;
+    presetBox.setLookAndFeel (nullptr);
+}
+
+// ---------------------------------------------------------------------------
+void PluginEditorPresets::refreshPresetBar()
+{
+    rebuildPresetMenu();
+    selectCurrentPreset();
+}
+
+void PluginEditorPresets::markPresetModified()
+{
+    // Nothing is loaded when the number names no preset: there is no file
+    // the state could differ from.
+    if (currentPresetNumber() > 0)
+        setPresetModified (true);
+}
+
+void PluginEditorPresets::rebuildPresetMenu()
+{
+    presetBox.clear (juce::dontSendNotification);
+    menuFiles.clear();
+
+    presetBox.addItem ("Save", saveItem);
+    presetBox.addItem ("Save As...", saveAsItem);
+    presetBox.addItem ("Delete...", deleteItem);
+    presetBox.addSeparator();
+    presetBox.addItem ("Default Instrument", defaultInstrumentItem);
+
+    menuFiles = folder.getSortedPresetList();
+
+    if (! menuFiles.isEmpty())
+    {
+        auto* root = presetBox.getRootMenu();
+        juce::PopupMenu subMenu;
+        auto subMenuCategory = PresetFolder::getPresetCategory (menuFiles.getReference (0).getFileName());
+        int itemId = firstPresetItem;
+
+        for (const auto& file : menuFiles)
+        {
+            const auto fileName = file.getFileName();
+            const auto category = PresetFolder::getPresetCategory (fileName);
+
+            // One sub-menu per run of a category in the sorted list, named
+            // with the letter case of its first file.
+            if (! category.equalsIgnoreCase (subMenuCategory))
+            {
+                root->addSubMenu (subMenuCategory, subMenu, true);
+                subMenu = juce::PopupMenu();
+                subMenuCategory = category;
+            }
+
+            subMenu.addItem (itemId++, PresetFolder::getPresetDisplayName (fileName));
+        }
+
+        root->addSubMenu (subMenuCategory, subMenu, true);
+    }
+
+    presetBox.repaint();
+}
+
+int PluginEditorPresets::currentPresetNumber() const
+{
+    const int number = (int) apvts->state.getProperty (ParameterIDs::currentpreset);
+    return number >= 1 && number <= menuFiles.size() ? number : 0;
+}
+
+void PluginEditorPresets::setCurrentPresetNumber (int number)
+{
+    apvts->state.setProperty (ParameterIDs::currentpreset, number, nullptr);
+}
+
+void PluginEditorPresets::selectCurrentPreset()
+{
+    presetBox.setSelectedId (currentPresetNumber() + defaultInstrumentItem, juce::dontSendNotification);
+}
+
+void PluginEditorPresets::setPresetModified (bool modified)
+{
+    presetModified = modified;
+    repaint (presetBox.getBounds());
+}
+
+// ---------------------------------------------------------------------------
+void PluginEditorPresets::presetMenuItemChosen()
+{
+    // While the audio fades for a rebuild the state must not be replaced
+    // again; the box goes on showing the choice.
+    if (processor->isFading())
+        return;
+
+    const int current = currentPresetNumber();
+    const int id = presetBox.getSelectedId();
+
+    switch (id)
+    {
+        case 0:
+            return;
+
+        case saveItem:
+            selectCurrentPreset();
+            if (current > 0)
+                savePreset (current);
+            return;
+
+        case saveAsItem:
+            selectCurrentPreset();
+            dialog->show (true, "Save Preset As");
+            return;
+
+        case deleteItem:
+            selectCurrentPreset();
+            if (current == 0)
+                return;
+
+            pendingDeletion = menuFiles[current - 1];
+            pendingDeletionPredecessor = current > 1 ? menuFiles[current - 2] : juce::File();
+            dialog->show (false, "Delete: " + presetBox.getText() + " ?");
+            return;
+
+        case defaultInstrumentItem:
+            resetToDefaultInstrument();
+            notes->setText (defaultNotesText);
+            return;
+
+        default:
+            if (loadPreset (id - firstPresetItem))
+                setPresetModified (false);
+            return;
+    }
+}
+
+bool PluginEditorPresets::loadPreset (int index)
+{
+    index = juce::jmax (0, index);
+
+    if (index >= menuFiles.size())
+    {
+        selectCurrentPreset();
+        return false;
+    }
+
+    const auto file = menuFiles[index];
+
+    processor->setStateChangeInProgress (true);
+
+    // Loading a preset never changes the MPE mode.
+    const int mpeMode = (int) apvts->state.getProperty (ParameterIDs::mpemode);
+    const auto result = PresetFile::loadPresetFile (*apvts, file);
+
+    if (result.wasOk())
+    {
+        apvts->state.setProperty (ParameterIDs::mpemode, mpeMode, nullptr);
+        setCurrentPresetNumber (index + 1);
+        notes->setText (apvts->state.getProperty (ParameterIDs::presetnotes).toString());
+    }
+
+    // Also after a failed read: the audio thread fades back in with a model
+    // rebuilt from the unchanged state.
+    processor->setStateChangeInProgress (false);
+
+    // A failed read leaves the number, and so the selection, as they were;
+    // a later Save then still writes the preset that is really loaded.
+    selectCurrentPreset();
+    return result.wasOk();
+}
+
+void PluginEditorPresets::resetToDefaultInstrument()
+{
+    presetBox.setSelectedId (defaultInstrumentItem, juce::dontSendNotification);
+    processor->loadDefaultInstrument();
+    setPresetModified (false);
+}
+
+void PluginEditorPresets::savePreset (int current)
+{
+    const auto result = PresetFile::writePresetFile (*apvts, notes->textEditor.getText(),
+                                                     menuFiles[current - 1], folder);
+
+    // Writing the notes into the state marked the preset; a failed write
+    // leaves it marked, since the file still differs.
+    if (result.wasOk())
+        setPresetModified (false);
+}
+
+void PluginEditorPresets::savePresetAs()
+{
+    auto name = dialog->nameEditor.getText();
+    const auto category = dialog->categoryBox.getText();
+
+    if (name.trim().isEmpty())
+        return;
+
+    if (name.length() > maximumNameLength)
+        name = name.substring (0, maximumNameLength);
+
+    const auto path = folder.makePresetPath (name, category);
+
+    if (path.isEmpty())
+    {
+        const auto check = PresetFolder::checkNewPreset (name, category);
+        dialog->refuse (check.failed() ? check.getErrorMessage() : juce::String ("The preset cannot be saved there."));
+        return;
+    }
+
+    const juce::File target (path);
+    const auto result = PresetFile::writePresetFile (*apvts, notes->textEditor.getText(), target, folder);
+
+    if (result.failed())
+    {
+        dialog->refuse (result.getErrorMessage());
+        return;
+    }
+
+    rebuildPresetMenu();
+
+    // The written file itself first: where names differ only in letter case
+    // (Linux) another preset may match the name and category ignoring case.
+    // Where the file system ignores case the file may keep an older spelling,
+    // which the second search finds.
+    int index = menuFiles.indexOf (target);
+
+    for (int i = 0; index < 0 && i < menuFiles.size(); ++i)
+    {
+        const auto fileName = menuFiles.getReference (i).getFileName();
+
+        if (PresetFolder::getPresetDisplayName (fileName).equalsIgnoreCase (name)
+            && PresetFolder::getPresetCategory (fileName).equalsIgnoreCase (category))
+            index = i;
+    }
+
+    if (index >= 0)
+        setCurrentPresetNumber (index + 1);
+
+    selectCurrentPreset();
+    setPresetModified (false);
+}
+
+void PluginEditorPresets::deletePreset()
+{
+    const auto target = std::exchange (pendingDeletion, juce::File());
+    const auto predecessor = std::exchange (pendingDeletionPredecessor, juce::File());
+
+    if (target == juce::File())
+        return;
+
+    // A file that could not be deleted stays the current preset.
+    if (! target.deleteFile() && target.exists())
+        return;
+
+    rebuildPresetMenu();
+
+    // The preset that stood just before the deleted one, wherever it stands
+    // now; the default instrument when there was none, or it cannot be loaded.
+    const int index = predecessor == juce::File() ? -1 : menuFiles.indexOf (predecessor);
+
+    if (index < 0 || ! loadPreset (index))
+        resetToDefaultInstrument();
+
+    setPresetModified (false);
+}
+
+// ---------------------------------------------------------------------------
+void PluginEditorPresets::buttonClicked (juce::Button*)
+{
+    if (dialog->saveMode)
+        savePresetAs();
+    else
+        deletePreset();
+}
+
+void PluginEditorPresets::textEditorTextChanged (juce::TextEditor&)
+{
+    if (currentPresetNumber() > 0)
+        setPresetModified (true);
+}
+
+void PluginEditorPresets::mouseDown (const juce::MouseEvent& event)
+{
+    if (processor->isFading())
+        return;
+
+    const int x = (int) event.position.x;
+    int id = presetBox.getSelectedId();
+
+    // A fixed action left showing by a choice ignored during a fade is not a
+    // place to step from: step from the current preset instead.
+    if (id < defaultInstrumentItem)
+        id = currentPresetNumber() + defaultInstrumentItem;
+
+    if (x < leftArrowEnd)
+    {
+        if (id > defaultInstrumentItem)
+        {
+            presetBox.setSelectedId (id - 1, juce::sendNotificationAsync);
+            pressedArrow = 1;
+            repaint();
+        }
+    }
+    else if (x >= rightArrowStart && x <= rightArrowEnd)
+    {
+        if (id < defaultInstrumentItem + menuFiles.size())
+        {
+            presetBox.setSelectedId (id + 1, juce::sendNotificationAsync);
+            pressedArrow = 2;
+            repaint();
+        }
+    }
+}
+
+void PluginEditorPresets::mouseUp (const juce::MouseEvent&)
+{
+    pressedArrow = 0;
+    repaint();
+}
+
+void PluginEditorPresets::paint (juce::Graphics& g)
+{
+    g.fillAll (palettePanel);
+
+    g.setColour (paletteDark);
+    g.fillRoundedRectangle (1.0f, 1.0f, 313.0f, 30.0f, 8.0f);
+
+    juce::Path leftArrow, rightArrow;
+    leftArrow.addTriangle (11.0f, 16.0f, 21.0f, 11.0f, 21.0f, 21.0f);
+    rightArrow.addTriangle (306.0f, 16.0f, 296.0f, 11.0f, 296.0f, 21.0f);
+
+    g.setColour (pressedArrow == 1 ? PaletteColours::dimmed (paletteText) : paletteText);
+    g.fillPath (leftArrow);
+    g.setColour (pressedArrow == 2 ? PaletteColours::dimmed (paletteText) : paletteText);
+    g.fillPath (rightArrow);
+
+    if (presetModified)
+    {
+        g.setColour (juce::Colour (255, 165, 0));
+        g.fillEllipse (270.0f, 13.5f, 5.0f, 5.0f);
+    }
+}

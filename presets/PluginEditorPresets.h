@@ -1,0 +1,108 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "presets/PresetFolder.h"
+#include "presets/PresetsLF.h"
+
+class SkarnvelAudioProcessor;
+class PresetsDialog;
+class PresetNotes;
+
+// The preset bar at the top of the editor: the current preset's name in a
+// combo box between two arrows, and an orange dot while the loaded preset has
+// unsaved changes. The box's menu saves over the current preset, saves a new
+// one through the presets dialog, deletes the current one, resets to the
+// default instrument, or loads any preset from one sub-menu per category.
+//
+// "currentpreset" holds the preset's position in the menu + 1 (0 for the
+// default instrument), so its item ID is "currentpreset" + 4. The menu keeps
+// the files its items named when it was built: Save, Delete and loading act
+// on exactly those files, even when the folder has changed since (another
+// instance saving, a file copied in). A "currentpreset" that names no item
+// (a number restored by the host, a preset deleted elsewhere) counts as the
+// default instrument.
+//
+// Everything here runs on the message thread. Loads and the default
+// instrument hold the audio thread in its fade while the state is replaced.
+class PluginEditorPresets : public juce::Component,
+                            public juce::Button::Listener,
+                            public juce::TextEditor::Listener
+{
+public:
+    // The dialog and the notes box belong to the editor and must outlive the bar.
+    PluginEditorPresets (SkarnvelAudioProcessor* processor, juce::AudioProcessorValueTreeState* apvts,
+                         PresetsDialog* dialog, PresetNotes* notes);
+    ~PluginEditorPresets() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    // The dialog's Ok: Save As in save mode, the deletion otherwise.
+    void buttonClicked (juce::Button*) override;
+    // The user edited the notes.
+    void textEditorTextChanged (juce::TextEditor&) override;
+
+    // Rebuilds the menu from the folder and selects the current preset.
+    void refreshPresetBar();
+    // The editor's tree listener: the loaded preset differs from its file now.
+    void markPresetModified();
+
+    bool isPresetModified() const noexcept { return presetModified; }
+    int getPressedArrow() const noexcept { return pressedArrow; }
+    const juce::String& getPresetsFolder() const noexcept { return presetsFolder; }
+    juce::ComboBox& getPresetBox() noexcept { return presetBox; }
+
+    // The files the menu's preset items name, in item order (ID 5 + index).
+    const juce::Array<juce::File>& getMenuFiles() const noexcept { return menuFiles; }
+
+    enum MenuItem : int
+    {
+        saveItem = 1,
+        saveAsItem,
+        deleteItem,
+        defaultInstrumentItem,
+        firstPresetItem
+    };
+
+    static constexpr int maximumNameLength = 28;
+    static constexpr int width = 315;
+    static constexpr int height = 32;
+
+private:
+    void rebuildPresetMenu();
+    void presetMenuItemChosen();
+    bool loadPreset (int index);
+    void savePreset (int current);
+    void savePresetAs();
+    void deletePreset();
+    void resetToDefaultInstrument();
+
+    // "currentpreset" when it names an item of the menu, otherwise 0.
+    int currentPresetNumber() const;
+    void setCurrentPresetNumber (int number);
+    void selectCurrentPreset();
+    void setPresetModified (bool modified);
+
+    SkarnvelAudioProcessor* processor;
+    juce::AudioProcessorValueTreeState* apvts;
+    PresetsDialog* dialog;
+    PresetNotes* notes;
+    // Before the box, which it styles and must outlive.
+    PresetsLF presetsLF;
+    juce::ComboBox presetBox { "Presets" };
+    juce::String presetsFolder;
+    PresetFolder folder { {} };
+    bool presetModified = false;
+    int pressedArrow = 0;
+
+    juce::Array<juce::File> menuFiles;
+
+    // What the delete dialog asked about: the file, and the one listed just
+    // before it (none for the first preset).
+    juce::File pendingDeletion;
+    juce::File pendingDeletionPredecessor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditorPresets)
+};

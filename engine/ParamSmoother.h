@@ -14,7 +14,9 @@ struct ParamSmoother
     // One call; true when the value moved.
     bool tick (float target) noexcept
     {
-        if (++counter != period)
+        // ">=" rather than "==": a period shortened under a running counter
+        // must not stop the smoother for good.
+        if (++counter < period)
             return false;
 
         counter = 0;

@@ -167,14 +167,16 @@ void SkarnvelAudioProcessorEditor::showPendingUpdates()
 void SkarnvelAudioProcessorEditor::showStateReplaced()
 {
     refreshControlsFromState();
+    // The restored tree names its own preset and holds its own notes.
+    presetBar.refreshPresetBar();
+    presetNotes.setText (apvts.state.getProperty (presetnotes).toString());
     repaint();
 }
 
 void SkarnvelAudioProcessorEditor::markPresetModifiedIfLoaded()
 {
     if ((int) apvts.state.getProperty (currentpreset) > 0)
-    {
-    }
+        presetBar.markPresetModified();
 }
 
 void SkarnvelAudioProcessorEditor::showViewsFor (const juce::Identifier& property)

@@ -74,6 +74,8 @@ namespace
     };
 
     const juce::Rectangle<int> infoButtonBounds { 915, 6, 30, 30 };
+    const juce::Rectangle<int> presetBarBounds { 210, 5, 315, 32 };
+    const juce::Rectangle<int> presetNotesBounds { 535, 5, 305, 32 };
 
     // The header's drawing.
     const juce::Rectangle<float> tabStrip { 5.0f, 5.0f, 195.0f, 32.0f };
@@ -134,7 +136,19 @@ SkarnvelAudioProcessorEditor::SkarnvelAudioProcessorEditor (SkarnvelAudioProcess
     addAndMakeVisible (infoButton);
     infoButton.setOpaque (true);
 
-    // The overlay lies above every other child.
+    addAndMakeVisible (presetBar);
+    presetBar.setWantsKeyboardFocus (true);
+    presetBar.setOpaque (true);
+    presetBar.refreshPresetBar();
+
+    // The notes of the state as it stands: a Save writes the box's text back,
+    // so showing anything else would overwrite the preset's real notes.
+    addAndMakeVisible (presetNotes);
+    presetNotes.setOpaque (true);
+    presetNotes.setText (apvts.state.getProperty (ParameterIDs::presetnotes).toString());
+
+    // The two overlays lie above every other child, the information topmost.
+    addChildComponent (presetsDialog);
     addChildComponent (infoWindow);
     infoWindow.setPresetsFolder (processor.getDataFolder());
 
@@ -219,6 +233,9 @@ void SkarnvelAudioProcessorEditor::resized()
 
     infoButton.setBounds (infoButtonBounds);
     infoWindow.setBounds (getLocalBounds());
+    presetBar.setBounds (presetBarBounds);
+    presetsDialog.setBounds (getLocalBounds());
+    presetNotes.setBounds (presetNotesBounds);
 }
 
 void SkarnvelAudioProcessorEditor::layOutPanels()

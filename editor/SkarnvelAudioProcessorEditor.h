@@ -14,6 +14,9 @@
 #include "editor/RW4_ResControlView.h"
 #include "editor/RW4_ResSetupView.h"
 #include "editor/RW4_ResonatorView.h"
+#include "presets/PluginEditorPresets.h"
+#include "presets/PresetNotes.h"
+#include "presets/PresetsDialog.h"
 #include "processor/SkarnvelAudioProcessor.h"
 
 // The plug-in's window: a fixed 950 x 700 component with two pages, "Driver
@@ -89,6 +92,9 @@ public:
     RW4_ResonatorView resonatorView { apvts };
     RW4_ResSetupView resSetupView { apvts };
     std::array<RW4_IntensityLight, ParameterIDs::numBars> intensityLights;
+    PresetNotes presetNotes;
+    PresetsDialog presetsDialog;
+    PluginEditorPresets presetBar { &processor, &apvts, &presetsDialog, &presetNotes };
     RW4_InfoWindow infoWindow;
     RW4_InfoButton infoButton { &infoWindow };
 

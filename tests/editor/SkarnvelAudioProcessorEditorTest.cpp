@@ -184,6 +184,7 @@ TEST_F (EditorWindow, TheInformationButtonOpensTheOverlayAboveEverything)
     EXPECT_FALSE (editor->infoWindow.isVisible());
     EXPECT_EQ (editor->infoWindow.getBounds(), editor->getLocalBounds());
     EXPECT_EQ (editor->infoWindow.getPresetsFolderText(), processor.getDataFolder() + "\\Presets");
+    EXPECT_FALSE (editor->presetsDialog.isVisible());
 
     GuiTest::Mouse mouse (*editor);
     mouse.click ({ 930.0f, 20.0f });
@@ -191,6 +192,15 @@ TEST_F (EditorWindow, TheInformationButtonOpensTheOverlayAboveEverything)
     mouse.click ({ 50.0f, 20.0f });  // on the overlay, not the tab
     EXPECT_FALSE (editor->infoWindow.isVisible());
     EXPECT_FALSE (editor->isDriverPageShown());
+
+    // An open presets dialog veils the header, the button included; the
+    // overlay, once open, lies above the dialog.
+    editor->presetsDialog.show (true, "Save Preset As");
+    GuiTest::Mouse (editor->infoButton).click ({ 15.0f, 15.0f });
+    EXPECT_TRUE (editor->infoWindow.isVisible());
+    mouse.click ({ 475.0f, 350.0f });
+    EXPECT_FALSE (editor->infoWindow.isVisible());
+    EXPECT_TRUE (editor->presetsDialog.isVisible());
 }
 
 TEST_F (EditorWindow, LightsShowActivityOnlyOnTheResonatorPageAndDropStaleActivity)
@@ -255,12 +265,15 @@ TEST_F (EditorWindow, PanelsTileTheWindowBelowTheHeaderFourPixelsApart)
         { &editor->resSetupView, { 457, 42, 488, 331 } },
         { &editor->infoWindow, { 0, 0, 950, 700 } },
         { &editor->infoButton, { 915, 6, 30, 30 } },
+        { &editor->presetBar, { 210, 5, 315, 32 } },
+        { &editor->presetsDialog, { 0, 0, 950, 700 } },
+        { &editor->presetNotes, { 535, 5, 305, 32 } },
     };
 
     for (const auto& entry : layout)
     {
         EXPECT_EQ (entry.child->getBounds(), entry.bounds) << entry.child->getName();
-        EXPECT_TRUE (entry.child->isOpaque() || entry.child == &editor->infoWindow);
+        EXPECT_TRUE (entry.child->isOpaque() || entry.child == &editor->infoWindow || entry.child == &editor->presetsDialog);
     }
 }
 
@@ -271,8 +284,10 @@ TEST_F (EditorWindow, ChildrenLieInTheirZOrder)
                                              &editor->resControlView, &editor->resonatorView, &editor->resSetupView };
     for (auto& light : editor->intensityLights)
         expected.push_back (&light);
-    expected.push_back (&editor->infoButton);
-    expected.push_back (&editor->infoWindow);
+    for (juce::Component* child : std::initializer_list<juce::Component*> { &editor->infoButton, &editor->presetBar,
+                                                                          &editor->presetNotes, &editor->presetsDialog,
+                                                                          &editor->infoWindow })
+        expected.push_back (child);
 
     std::vector<juce::Component*> actual;
     for (auto* child : editor->getChildren())

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "processor/ParameterIDs.h"
@@ -102,4 +104,35 @@ TEST (Vst3Host, StateRoundTripsThroughTheHostInterface)
     juce::MemoryBlock savedAgain;
     second.instance->getStateInformation (savedAgain);
     EXPECT_EQ (savedAgain, saved);
+}
+
+TEST (Vst3Host, OpensAndClosesTheEditorInAWindow)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display: run under tools/with-display.sh";
+
+    auto hosted = loadBuiltPlugin();
+    ASSERT_NE (hosted.instance, nullptr) << hosted.error;
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (hosted.instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+
+        // The plug-in builds its own editor when its view is attached to a
+        // window; the host's frame then takes the view's fixed size.
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        for (int i = 0; i < 50 && (editor->getWidth() != 950 || editor->getHeight() != 700); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        EXPECT_EQ (editor->getWidth(), 950);
+        EXPECT_EQ (editor->getHeight(), 700);
+        EXPECT_EQ (hosted.instance->getActiveEditor(), editor.get());
+
+        // Deleted while on the desktop, as hosts do: the frame detaches the
+        // plug-in's view before its own window goes.
+        editor.reset();
+        EXPECT_EQ (hosted.instance->getActiveEditor(), nullptr);
+    }
 }

@@ -1,4 +1,7 @@
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -135,4 +138,89 @@ TEST (Vst3Host, OpensAndClosesTheEditorInAWindow)
         editor.reset();
         EXPECT_EQ (hosted.instance->getActiveEditor(), nullptr);
     }
+}
+
+TEST (ThreadsVst3Host, StateRestoresWhileAudioRuns)
+{
+    using namespace ParameterIDs;
+
+    // The state to restore: a few parameters moved, and a switch the engine
+    // reads when it rebuilds.
+    auto source = loadBuiltPlugin();
+    ASSERT_NE (source.instance, nullptr) << source.error;
+    auto& sourceParameters = source.instance->getParameters();
+    sourceParameters[cutoff]->setValueNotifyingHost (0.2f);
+    sourceParameters[bar2mass]->setValueNotifyingHost (0.9f);
+    sourceParameters[spr4afreq]->setValueNotifyingHost (0.7f);
+    sourceParameters[stiffness]->setValueNotifyingHost (0.1f);
+    juce::MemoryBlock restoredState;
+    source.instance->getStateInformation (restoredState);
+
+    constexpr int blockSize = 256;
+    auto hosted = loadBuiltPlugin (48000.0, blockSize);
+    ASSERT_NE (hosted.instance, nullptr) << hosted.error;
+    auto& plugin = *hosted.instance;
+    juce::MemoryBlock originalState;
+    plugin.getStateInformation (originalState);
+    plugin.prepareToPlay (48000.0, blockSize);
+
+    std::atomic<bool> running { true }, finite { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer (channels, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int n = 0; running.load(); ++n)
+        {
+            buffer.clear();
+            midi.clear();
+            const int note = 48 + (n / 16) % 24;
+            if (n % 16 == 0) midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.9f), 0);
+            if (n % 16 == 12) midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+            plugin.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                        finite.store (false);
+
+            blocks.store (n + 1);
+        }
+    });
+
+    // The host's thread restores back and forth while blocks keep coming.
+    auto waitForBlocks = [&] (int count)
+    {
+        const int target = blocks.load() + count;
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+        while (blocks.load() < target && juce::Time::getMillisecondCounterHiRes() < deadline)
+            std::this_thread::yield();
+    };
+
+    waitForBlocks (8);
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto& state = i % 2 == 0 ? restoredState : originalState;
+        plugin.setStateInformation (state.getData(), (int) state.getSize());
+        waitForBlocks (3);
+    }
+    plugin.setStateInformation (restoredState.getData(), (int) restoredState.getSize());
+    waitForBlocks (8);
+
+    running.store (false);
+    audio.join();
+    plugin.releaseResources();
+
+    EXPECT_TRUE (finite.load());
+    EXPECT_GT (blocks.load(), 40);
+
+    auto& parameters = plugin.getParameters();
+    for (auto p : { cutoff, bar2mass, spr4afreq, stiffness, bar0gain })
+        EXPECT_NEAR (parameters[p]->getValue(), sourceParameters[p]->getValue(), 1e-4) << id (p);
+
+    juce::MemoryBlock savedAgain;
+    plugin.getStateInformation (savedAgain);
+    EXPECT_EQ (savedAgain, restoredState);
 }

@@ -61,7 +61,7 @@ namespace
 TEST (StateBlock, WritesTheFrameworkLayout)
 {
     const auto xml = juce::parseXML (sampleText);
-    juce::MemoryBlock block;
+    juce::MemoryBlock block (1000);
     block.fillWith (0x55);  // earlier contents are replaced, not appended to
     StateBlock::write (*xml, block);
 

@@ -120,6 +120,39 @@ TEST (StateSanitiser, NonFiniteParameterValuesTakeTheParameterDefault)
     EXPECT_FALSE (tree.getChild (5).hasProperty ("value"));
 }
 
+TEST (StateSanitiser, NumbersTheFrameworkCannotParseSafelyTakeDefaults)
+{
+    using namespace ParameterIDs;
+
+    // Exponents long enough to overflow the parser's exponent count read as
+    // not a number; long runs of leading zeros are harmless and kept.
+    const PropertyCase cases[] = {
+        { &bar0stiffness, "1e99999999999", 20.0 },
+        { &bar0stiffness, "5E-1234567890123", 20.0 },
+        { &etype, "2e+00000000000000000000", 2.0 },
+        { &spring0pos1, "2.5e-0000000000000000001", 0.25 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto tree = treeWith (*c.property, c.loaded);
+        StateSanitiser::sanitiseLoadedState (tree);
+        EXPECT_DOUBLE_EQ ((double) tree.getProperty (*c.property), c.expected) << c.loaded;
+    }
+
+    juce::ValueTree tree (treeType);
+    tree.appendChild (paramChild ("cutoff", "3e77777777777"), nullptr);
+    tree.appendChild (paramChild ("drive", "1e300"), nullptr);
+    tree.appendChild (paramChild ("eqlowgain", "-1e39"), nullptr);
+    tree.appendChild (paramChild ("bar0gain", "3e38"), nullptr);
+    StateSanitiser::sanitiseLoadedState (tree);
+
+    EXPECT_DOUBLE_EQ ((double) tree.getChild (0).getProperty ("value"), (double) spec (cutoff).defaultValue);
+    EXPECT_DOUBLE_EQ ((double) tree.getChild (1).getProperty ("value"), (double) spec (drive).maximum);
+    EXPECT_DOUBLE_EQ ((double) tree.getChild (2).getProperty ("value"), (double) spec (eqlowgain).minimum);
+    EXPECT_DOUBLE_EQ ((double) tree.getChild (3).getProperty ("value"), 3e38);  // still a float
+}
+
 TEST (StateSanitiser, AnInvalidTreeIsIgnored)
 {
     juce::ValueTree invalid;

@@ -10,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include "tools/render/EditorScreenshot.h"
 #include "tools/render/HostedPluginState.h"
 
 namespace
@@ -24,6 +25,9 @@ namespace
         int excitationType = 0;  // 0: as the plug-in's state has it
         int channels = 2;
         double tail = 3.0;       // seconds after the last event
+        juce::String editorPng;  // instead of rendering: a picture of the editor
+        juce::String page = "resonator";
+        double after = 2.0;
     };
 
     void printUsage()
@@ -31,8 +35,11 @@ namespace
         std::puts ("usage: skarnvel_render --plugin \"path/Skarnvel Vonde.vst3\" [--midi file.mid] [--out out.wav]\n"
                    "                       [--rate 44100|48000|88200|96000] [--block N] [--type 1..5]\n"
                    "                       [--channels 2|4] [--tail seconds]\n"
+                   "       skarnvel_render --editor-png out.png [--page driver|resonator] [--after seconds] [--type 1..5]\n"
                    "Without --midi a short built-in phrase is played. --type sets the excitation\n"
-                   "(1 sawtooth, 2 plucked string, 3 bowed string, 4 pitched bar, 5 strikers).");
+                   "(1 sawtooth, 2 plucked string, 3 bowed string, 4 pitched bar, 5 strikers).\n"
+                   "--editor-png opens the editor in a window (an X display is needed; see\n"
+                   "tools/with-display.sh), plays a held chord and saves the window after --after seconds.");
     }
 
     bool parse (const juce::StringArray& args, Options& options)
@@ -51,8 +58,14 @@ namespace
             else if (arg == "--type")     options.excitationType = takes().getIntValue();
             else if (arg == "--channels") options.channels = takes().getIntValue() == 4 ? 4 : 2;
             else if (arg == "--tail")     options.tail = takes().getDoubleValue();
+            else if (arg == "--editor-png") options.editorPng = takes();
+            else if (arg == "--page")     options.page = takes();
+            else if (arg == "--after")    options.after = takes().getDoubleValue();
             else return false;
         }
+
+        if (options.editorPng.isNotEmpty())
+            return (options.page == "driver" || options.page == "resonator") && options.after >= 0.0;
 
         return options.plugin.isNotEmpty() && options.block > 0 && options.rate > 0.0;
     }
@@ -224,5 +237,16 @@ int main (int argc, char** argv)
     }
 
     juce::ScopedJuceInitialiser_GUI framework;
+
+    if (options.editorPng.isNotEmpty())
+    {
+        EditorScreenshotOptions screenshot;
+        screenshot.output = juce::File::getCurrentWorkingDirectory().getChildFile (options.editorPng);
+        screenshot.driverPage = options.page == "driver";
+        screenshot.seconds = options.after;
+        screenshot.excitationType = options.excitationType;
+        return saveEditorScreenshot (screenshot);
+    }
+
     return run (options);
 }

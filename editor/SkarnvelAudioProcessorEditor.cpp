@@ -161,7 +161,12 @@ SkarnvelAudioProcessorEditor::SkarnvelAudioProcessorEditor (SkarnvelAudioProcess
 
     refreshControlsFromState();
 
-    apvts.state.addListener (this);
+    {
+        // A host may restore its state on another thread: the tree's listener
+        // list must not change under that restore's notifications.
+        const juce::ScopedLock lock (processor.stateAccessLock);
+        apvts.state.addListener (this);
+    }
     for (int coordinate = 0; coordinate < EditorUpdateQueue::numEqCoordinates; ++coordinate)
         apvts.addParameterListener (ParameterIDs::id (ParameterIDs::Param (ParameterIDs::eqlowfreq + coordinate)), this);
 }
@@ -169,7 +174,12 @@ SkarnvelAudioProcessorEditor::SkarnvelAudioProcessorEditor (SkarnvelAudioProcess
 SkarnvelAudioProcessorEditor::~SkarnvelAudioProcessorEditor()
 {
     stopTimer();
-    apvts.state.removeListener (this);
+    {
+        // Waits for a restore running on a host thread, whose notifications
+        // would otherwise reach an editor being deleted.
+        const juce::ScopedLock lock (processor.stateAccessLock);
+        apvts.state.removeListener (this);
+    }
     for (int coordinate = 0; coordinate < EditorUpdateQueue::numEqCoordinates; ++coordinate)
         apvts.removeParameterListener (ParameterIDs::id (ParameterIDs::Param (ParameterIDs::eqlowfreq + coordinate)), this);
 

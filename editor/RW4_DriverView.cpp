@@ -1,4 +1,5 @@
 #include "editor/RW4_DriverView.h"
+#include "editor/SectionPanel.h"
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ RW4_DriverView::RW4_DriverView (juce::AudioProcessorValueTreeState& parameterSta
     : apvts (parameterState)
 {
     for (auto* button : typeButtons())
-        setUpTypeButton (*button);
+        setUpSelectionButton (*this, *button, typeButtonGroup, selectionButtonsLook);
 
     for (auto* button : typeButtons())
         button->onClick = [this, button] { onExcitationButton (button); };
@@ -75,16 +76,6 @@ RW4_DriverView::~RW4_DriverView() = default;
 std::array<juce::TextButton*, RW4_DriverView::numTypes> RW4_DriverView::typeButtons()
 {
     return { &sawtoothButton, &pluckedStringButton, &bowedStringButton, &pitchedBarButton, &strikersButton };
-}
-
-void RW4_DriverView::setUpTypeButton (juce::TextButton& button)
-{
-    addAndMakeVisible (button);
-    button.setRadioGroupId (typeButtonGroup);
-    button.setClickingTogglesState (true);
-    button.setWantsKeyboardFocus (false);
-    button.setLookAndFeel (&selectionButtonsLook);
-    button.setColour (juce::TextButton::textColourOffId, paletteText.withMultipliedBrightness (0.4f));
 }
 
 void RW4_DriverView::setUpControls()
@@ -248,13 +239,9 @@ void RW4_DriverView::resized()
 
 void RW4_DriverView::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
     const auto mpeMode = isMpeModeOn();
 
-    g.fillAll (palettePanel);
-    g.setGradientFill (juce::ColourGradient (paletteShade, w / 2.0f, -50.0f, paletteDark, w, 0.9f * h, true));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 10.0f);
+    paintSectionPanel (g, *this);
 
     if (excitationType == pluckedString || excitationType == bowedString || excitationType == pitchedBar)
     {

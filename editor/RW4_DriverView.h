@@ -78,7 +78,6 @@ public:
     juce::TextButton strikersButton { "Strikers" };
 
 private:
-    void setUpTypeButton (juce::TextButton& button);
     // The type buttons in type order: element k selects type k + 1.
     std::array<juce::TextButton*, numTypes> typeButtons();
     bool isMpeModeOn() const;

@@ -1,4 +1,5 @@
 #include "editor/RW4_FilterView.h"
+#include "editor/SectionPanel.h"
 
 #include "editor/Palette.h"
 #include "processor/ParameterIDs.h"
@@ -30,8 +31,8 @@ namespace
 RW4_FilterView::RW4_FilterView (juce::AudioProcessorValueTreeState& parameterState)
     : apvts (parameterState)
 {
-    setUpPageButton (eqPageButton);
-    setUpPageButton (vcfPageButton);
+    setUpSelectionButton (*this, eqPageButton, pageButtonGroup, selectionButtonsLook);
+    setUpSelectionButton (*this, vcfPageButton, pageButtonGroup, selectionButtonsLook);
     page = eqPage;
 
     eqPageButton.onClick = [this] { onPageButton (&eqPageButton); };
@@ -51,16 +52,6 @@ RW4_FilterView::~RW4_FilterView()
 {
     for (auto* slider : { &filterAttack, &filterDecay, &filterSustain, &filterRelease })
         slider->removeListener (this);
-}
-
-void RW4_FilterView::setUpPageButton (juce::TextButton& button)
-{
-    addAndMakeVisible (button);
-    button.setRadioGroupId (pageButtonGroup);
-    button.setClickingTogglesState (true);
-    button.setWantsKeyboardFocus (false);
-    button.setLookAndFeel (&selectionButtonsLook);
-    button.setColour (juce::TextButton::textColourOffId, paletteText.withMultipliedBrightness (0.4f));
 }
 
 void RW4_FilterView::setUpControls()
@@ -223,13 +214,9 @@ void RW4_FilterView::resized()
 
 void RW4_FilterView::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
     const auto dimmedText = PaletteColours::dimmed (paletteText);
 
-    g.fillAll (palettePanel);
-    g.setGradientFill (juce::ColourGradient (paletteShade, w / 2.0f, -50.0f, paletteDark, w, 0.9f * h, true));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 10.0f);
+    paintSectionPanel (g, *this);
 
     if (page >= vcfPage)
     {

@@ -74,7 +74,6 @@ public:
     juce::TextButton vcfPageButton { "Low-pass VCF" };
 
 private:
-    void setUpPageButton (juce::TextButton& button);
     void setEnvelopeActive (bool active);
 
     int page = eqPage;

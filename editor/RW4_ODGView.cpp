@@ -1,4 +1,5 @@
 #include "editor/RW4_ODGView.h"
+#include "editor/SectionPanel.h"
 
 #include "editor/Palette.h"
 #include "processor/ParameterIDs.h"
@@ -45,8 +46,8 @@ RW4_ODGView::RW4_ODGView (SkarnvelAudioProcessor& audioProcessor, juce::AudioPro
     gateDelayOn = hostSync = lfo2On = false;
 
     addAndMakeVisible (gateDelaySwitch);
-    setUpTypeButton (delayButton);
-    setUpTypeButton (gateButton);
+    setUpSelectionButton (*this, delayButton, typeButtonGroup, selectionButtonsLook);
+    setUpSelectionButton (*this, gateButton, typeButtonGroup, selectionButtonsLook);
     delayButton.onClick = [this] { onTypeButton (&delayButton); };
     gateButton.onClick = [this] { onTypeButton (&gateButton); };
 
@@ -63,16 +64,6 @@ RW4_ODGView::~RW4_ODGView()
 {
     for (auto* knob : { &lfo1Freq, &lfo1Rate, &lfo2Phase, &lfo2Freq })
         knob->slider.removeListener (this);
-}
-
-void RW4_ODGView::setUpTypeButton (juce::TextButton& button)
-{
-    addAndMakeVisible (button);
-    button.setRadioGroupId (typeButtonGroup);
-    button.setClickingTogglesState (true);
-    button.setWantsKeyboardFocus (false);
-    button.setLookAndFeel (&selectionButtonsLook);
-    button.setColour (juce::TextButton::textColourOffId, paletteText.withMultipliedBrightness (0.4f));
 }
 
 void RW4_ODGView::setUpControls()
@@ -256,13 +247,10 @@ void RW4_ODGView::resized()
 
 void RW4_ODGView::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const auto dimmedText = PaletteColours::dimmed (paletteText);
 
-    g.fillAll (palettePanel);
-    g.setGradientFill (juce::ColourGradient (paletteShade, w / 2.0f, -50.0f, paletteDark, w, 0.9f * h, true));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 10.0f);
+    paintSectionPanel (g, *this);
 
     // The rule between the Drive slider and the rest.
     g.setColour (juce::Colour::fromFloatRGBA (0.01f, 0.01f, 0.01f, 1.0f));

@@ -84,7 +84,6 @@ public:
     RW4_SliderAndLabel lfo1Rate;
 
 private:
-    void setUpTypeButton (juce::TextButton& button);
     void enableLfo2Controls();
 
     int mode = delayMode;

@@ -1,4 +1,5 @@
 #include "editor/RW4_ResControlView.h"
+#include "editor/SectionPanel.h"
 
 #include "editor/Palette.h"
 
@@ -129,17 +130,10 @@ void RW4_ResControlView::resized()
 
 void RW4_ResControlView::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
     const auto left = juce::Justification::left;
     const auto centred = juce::Justification::centred;
 
-    g.fillAll (palettePanel);
-
-    juce::Path background;
-    background.addRoundedRectangle (0.0f, 0.0f, w, h, 10.0f, 10.0f, true, true, true, true);
-    g.setGradientFill (juce::ColourGradient (paletteShade, w / 2.0f, -100.0f, paletteDark, w, 0.9f * h, true));
-    g.fillPath (background);
+    paintSectionPanel (g, *this, -100.0f);
 
     // The rule between the resonator half and the output half.
     g.setColour (juce::Colours::black);

@@ -1,4 +1,5 @@
 #include "editor/RW4_ResSetupView.h"
+#include "editor/SectionPanel.h"
 
 #include "editor/Palette.h"
 
@@ -246,15 +247,8 @@ void RW4_ResSetupView::mouseUp (const juce::MouseEvent&)
 
 void RW4_ResSetupView::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
 
-    g.fillAll (palettePanel);
-
-    juce::Path background;
-    background.addRoundedRectangle (0.0f, 0.0f, w, h, 10.0f, 10.0f, true, true, true, true);
-    g.setGradientFill (juce::ColourGradient (paletteShade, w / 2.0f, -50.0f, paletteDark, w, 0.9f * h, true));
-    g.fillPath (background);
+    paintSectionPanel (g, *this);
 
     g.setColour (juce::Colour::fromFloatRGBA (0.0f, 0.0f, 0.0f, 1.0f));
     g.fillRect (243, 0, 1, getHeight());

@@ -53,3 +53,22 @@ double prewarpCutoff (double cutoffFraction)
     const long double pi = 3.141592653589793238462643383279502884L;
     return static_cast<double> (std::tan (pi * static_cast<long double> (cutoffFraction)));
 }
+
+void Lowpass16Recursion::design (double prewarpedCutoff)
+{
+    const ButterworthLowpass16 coefficients = designButterworthLowpass16 (prewarpedCutoff);
+    b0 = coefficients.b[0];
+    for (int k = 0; k < order; ++k)
+    {
+        b[k] = coefficients.b[k + 1];
+        a[k] = coefficients.a[k + 1];
+    }
+    clear();
+}
+
+void Lowpass16Recursion::clear()
+{
+    for (int i = 0; i < 2 * order; ++i)
+        inputHistory[i] = outputHistory[i] = 0.0;
+    historyIndex = 0;
+}

@@ -19,3 +19,35 @@ ButterworthLowpass16 designButterworthLowpass16 (double prewarpedCutoff);
 
 // tan(pi * cutoffFraction), cutoffFraction being fc / fs in 0..0.5.
 double prewarpCutoff (double cutoffFraction);
+
+// The recursion both 16th-order filters run: the coefficients without a[0] and
+// the past inputs and outputs. Each history is stored twice in a row, so the
+// last 16 values always lie contiguous from historyIndex on (newest first)
+// without shifting. The filters add their own sums over it.
+struct Lowpass16Recursion
+{
+    static constexpr int order = ButterworthLowpass16::order;
+
+    // Designs the coefficients and clears the histories. Not for the audio thread.
+    void design (double prewarpedCutoff);
+
+    // Clears the histories only.
+    void clear();
+
+    const double* pastInputs() const { return inputHistory + historyIndex; }
+    const double* pastOutputs() const { return outputHistory + historyIndex; }
+
+    void push (double input, double output)
+    {
+        historyIndex = (historyIndex + order - 1) % order;
+        inputHistory[historyIndex] = inputHistory[historyIndex + order] = input;
+        outputHistory[historyIndex] = outputHistory[historyIndex + order] = output;
+    }
+
+    double a[order] {};   // a1..a16
+    double b[order] {};   // b1..b16
+    double b0 = 0.0;
+    double inputHistory[2 * order] {};
+    double outputHistory[2 * order] {};
+    int historyIndex = 0;
+};

@@ -1,4 +1,5 @@
 #include "engine/SawVoicePool.h"
+#include "engine/VoiceTable.h"
 
 #include <cmath>
 
@@ -66,12 +67,7 @@ void SawVoicePool::setTone (double t)
 
 int SawVoicePool::findVoiceWithKey (int key) const
 {
-    if (key < 0)
-        return -1;
-    for (int i = 0; i < numVoices; ++i)
-        if (voiceKeys[i] == key)
-            return i;
-    return -1;
+    return VoiceTable::findKey (voiceKeys, numVoices, key);
 }
 
 void SawVoicePool::noteOn (int midiNote, int channel, double velocity, double channelValue)
@@ -129,16 +125,7 @@ void SawVoicePool::releaseHighest (int newVoice)
         if (i != newVoice && ! voices[i].active)
             return;
 
-    int candidate = 0;
-    int score = (voiceNotes[0] > 0 && newVoice != 0) ? voiceNotes[0] : 0;
-    for (int i = 1; i < numVoices; ++i)
-    {
-        if (i != newVoice && voiceNotes[i] > score)
-        {
-            candidate = i;
-            score = voiceNotes[i];
-        }
-    }
+    const int candidate = VoiceTable::highestOtherNote (voiceNotes, numVoices, newVoice);
     // Only the new voice itself is left as a candidate when no other voice
     // holds a note: there is nothing to steal then.
     if (candidate == newVoice)

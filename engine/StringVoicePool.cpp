@@ -1,4 +1,5 @@
 #include "engine/StringVoicePool.h"
+#include "engine/VoiceTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,10 +49,7 @@ double StringVoicePool::frequencyOf (int note) const
 
 int StringVoicePool::findVoiceWithKey (int key) const
 {
-    for (int v = 0; v < voiceCount; ++v)
-        if (voiceKeys[v] == key)
-            return v;
-    return -1;
+    return VoiceTable::findKey (voiceKeys, voiceCount, key);
 }
 
 void StringVoicePool::noteOn (int note, int channel, double velocity, double channelValue, double sustain,
@@ -96,14 +94,7 @@ void StringVoicePool::noteOn (int note, int channel, double velocity, double cha
 
     // No voice left free: cut short the highest note other than the new one,
     // so that the next note finds a voice within 1,000 samples.
-    int candidate = 0;
-    int score = (voiceNotes[0] > 0 && v != 0) ? voiceNotes[0] : 0;
-    for (int i = 1; i < voiceCount; ++i)
-        if (i != v && voiceNotes[i] > score)
-        {
-            candidate = i;
-            score = voiceNotes[i];
-        }
+    const int candidate = VoiceTable::highestOtherNote (voiceNotes, voiceCount, v);
 
     if (voices[candidate].active)
     {

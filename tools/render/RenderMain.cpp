@@ -25,6 +25,7 @@ namespace
         int excitationType = 0;  // 0: as the plug-in's state has it
         int channels = 2;
         double tail = 3.0;       // seconds after the last event
+        double restoreAt = -1.0; // seconds; the host saves and restores the state there
         juce::String editorPng;  // instead of rendering: a picture of the editor
         juce::String page = "resonator";
         double after = 2.0;
@@ -34,10 +35,12 @@ namespace
     {
         std::puts ("usage: skarnvel_render --plugin \"path/Skarnvel Vonde.vst3\" [--midi file.mid] [--out out.wav]\n"
                    "                       [--rate 44100|48000|88200|96000] [--block N] [--type 1..5]\n"
-                   "                       [--channels 2|4] [--tail seconds]\n"
+                   "                       [--channels 2|4] [--tail seconds] [--restore-at seconds]\n"
                    "       skarnvel_render --editor-png out.png [--page driver|resonator] [--after seconds] [--type 1..5]\n"
                    "Without --midi a short built-in phrase is played. --type sets the excitation\n"
                    "(1 sawtooth, 2 plucked string, 3 bowed string, 4 pitched bar, 5 strikers).\n"
+                   "--restore-at saves the plug-in's state and restores it at that time, as a\n"
+                   "host's undo does while playing; the model is rebuilt there.\n"
                    "--editor-png opens the editor in a window (an X display is needed; see\n"
                    "tools/with-display.sh), plays a held chord and saves the window after --after seconds.");
     }
@@ -58,6 +61,7 @@ namespace
             else if (arg == "--type")     options.excitationType = takes().getIntValue();
             else if (arg == "--channels") options.channels = takes().getIntValue() == 4 ? 4 : 2;
             else if (arg == "--tail")     options.tail = takes().getDoubleValue();
+            else if (arg == "--restore-at") options.restoreAt = takes().getDoubleValue();
             else if (arg == "--editor-png") options.editorPng = takes();
             else if (arg == "--page")     options.page = takes();
             else if (arg == "--after")    options.after = takes().getDoubleValue();
@@ -125,7 +129,7 @@ namespace
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, juce::File (options.plugin).getFullPathName());
+        format.findAllTypesForFile (types, juce::File::getCurrentWorkingDirectory().getChildFile (options.plugin).getFullPathName());
         if (types.isEmpty())
         {
             std::fprintf (stderr, "no VST3 plug-in found in %s\n", options.plugin.toRawUTF8());
@@ -177,6 +181,7 @@ namespace
         rendered.clear();
         juce::MidiBuffer midi;
         int nextEvent = 0;
+        const auto restoreSample = options.restoreAt >= 0.0 ? (juce::int64) (options.restoreAt * options.rate) : (juce::int64) -1;
 
         for (int start = 0; start < totalSamples; start += options.block)
         {
@@ -193,6 +198,13 @@ namespace
                     midi.addEvent (message, juce::jlimit (0, length - 1, (int) message.getTimeStamp() - start));
             }
 
+            if (restoreSample >= start && restoreSample < start + length)
+            {
+                juce::MemoryBlock saved;
+                instance->getStateInformation (saved);
+                instance->setStateInformation (saved.getData(), (int) saved.getSize());
+            }
+
             instance->processBlock (block, midi);
 
             for (int channel = 0; channel < options.channels && channel < block.getNumChannels(); ++channel)
@@ -207,9 +219,11 @@ namespace
 
         const juce::File outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.output);
         outputFile.deleteFile();
+        // 32-bit float: the limiters let onsets overshoot full scale, which an
+        // integer file would clip, and renders compare bit for bit.
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (outputFile), options.rate,
-                                                                              (unsigned int) options.channels, 24, {}, 0));
+                                                                              (unsigned int) options.channels, 32, {}, 0));
         if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (rendered, 0, rendered.getNumSamples()))
         {
             std::fprintf (stderr, "could not write %s\n", outputFile.getFullPathName().toRawUTF8());

@@ -61,7 +61,7 @@ namespace
 
 TEST (StencilRows, EveryRowHasTheScalarRowsBits)
 {
-    for (int offset = 0; offset < 4; ++offset)
+    for (int offset = 0; offset < 8; ++offset)
         for (int rows = 0; rows <= 40; ++rows)
         {
             const int first = 2, last = first + rows - 1;
@@ -83,7 +83,7 @@ TEST (StencilRows, ResonatorBarsAndStringGridsMatchTheScalarScheme)
 {
     // Through the cloned callers: the bar's and the string's end rows around
     // the shared interior, over sizes that leave every peel and tail length.
-    for (int offset = 0; offset < 4; ++offset)
+    for (int offset = 0; offset < 8; ++offset)
         for (const int n : { 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 31, 63, 317, 399 })
         {
             SCOPED_TRACE (testing::Message() << "offset " << offset << " n " << n);

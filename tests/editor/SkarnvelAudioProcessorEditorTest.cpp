@@ -183,7 +183,10 @@ TEST_F (EditorWindow, TheInformationButtonOpensTheOverlayAboveEverything)
     EXPECT_EQ (editor->getIndexOfChildComponent (&editor->infoWindow), editor->getNumChildComponents() - 1);
     EXPECT_FALSE (editor->infoWindow.isVisible());
     EXPECT_EQ (editor->infoWindow.getBounds(), editor->getLocalBounds());
-    EXPECT_EQ (editor->infoWindow.getPresetsFolderText(), processor.getDataFolder() + "\\Presets");
+    // The folder the preset bar lists, which exists.
+    EXPECT_EQ (editor->infoWindow.getPresetsFolderText(), processor.getDataFolder() + "/Presets");
+    EXPECT_TRUE (juce::File (editor->infoWindow.getPresetsFolderText()).isDirectory());
+    EXPECT_EQ (editor->infoWindow.getPresetsFolderText(), editor->presetBar.getPresetsFolder());
     EXPECT_FALSE (editor->presetsDialog.isVisible());
 
     GuiTest::Mouse mouse (*editor);

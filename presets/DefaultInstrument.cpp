@@ -26,5 +26,11 @@ void SkarnvelAudioProcessor::loadDefaultInstrument()
     setDefaultStateProperties();
     apvts.state.setProperty (currentpreset, 0, nullptr);
 
+    // The notes of the preset left behind do not describe this sound: kept,
+    // they would come back beside "Default Instrument" after a reopen or a
+    // host restore, and a Save As would file them with a new preset. Written
+    // after the number, so that no loaded preset is marked by it.
+    apvts.state.setProperty (presetnotes, findPropertySpec (presetnotes)->defaultText, nullptr);
+
     setStateChangeInProgress (false);
 }

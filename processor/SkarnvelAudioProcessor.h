@@ -21,6 +21,7 @@
 #include "engine/SineLFO.h"
 #include "engine/StringVoicePool.h"
 #include "engine/TempoDelay.h"
+#include "presets/LoadedPreset.h"
 #include "processor/ParameterIDs.h"
 #include "processor/ThreadHandover.h"
 
@@ -83,8 +84,8 @@ public:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void bindParameterPointers();
     void setDefaultStateProperties();
-    // Every parameter and switch back to its default, no preset loaded; the
-    // notes and the MPE mode stay. The preset bar's "Default Instrument".
+    // Every parameter and switch back to its default, no preset loaded, the
+    // default notes; the MPE mode stays. The preset bar's "Default Instrument".
     void loadDefaultInstrument();
 
     // Locates the user's preset folder and sets dataFolder; false when the
@@ -180,6 +181,9 @@ public:
     bool showDriverPage = false;
     juce::Random random;
     juce::String dataFolder;
+    // The preset bar's knowledge of the loaded file and its modified mark,
+    // kept here so that it outlives the editor.
+    LoadedPreset loadedPreset;
 
     // Held by the whole-state operations that run outside the audio thread:
     // host save and restore, and the resonator's snapshot, restore and

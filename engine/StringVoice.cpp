@@ -297,7 +297,7 @@ void StringVoice::handOver (double noteFreq, double upFreq0, double downFreq0, d
     }
 
     waitingNote = { { noteFreq, upFreq0, downFreq0, upFreq1, downFreq1 }, sustain, tone, inharmonicity, chorus,
-                    velocity, isPitchedBar, false };
+                    velocity, pluckPosition, isPitchedBar, false };
     noteWaiting = true;
 
     // The waiting note starts with the wheel and vibrato at rest, as on a
@@ -319,6 +319,7 @@ void StringVoice::startWaitingNote()
     reset();
     bend = keptBend;
     mpeValue = keptMpeValue;
+    pluckPosition = note.pluckPosition;
     setNote (note.frequencies[0], note.frequencies[1], note.frequencies[2], note.frequencies[3], note.frequencies[4],
              note.sustain, note.tone, note.inharmonicity, note.chorus, note.pitchedBar);
     noteOn (note.velocity);

@@ -57,7 +57,8 @@ struct StringVoice
     // setNote and noteOn). One grid cannot hold two notes and cannot be
     // cleared while it rings without a click, so the old note fades out over
     // handOverFadeSamples and the new one starts at the end of the fade,
-    // keeping the bend, timbre and vibrato depth sent to it meanwhile.
+    // with the pluck position of the moment of hand-over, keeping the bend,
+    // timbre and vibrato depth sent to it meanwhile.
     void handOver (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
                    double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar,
                    double velocity);
@@ -156,6 +157,7 @@ struct StringVoice
         double inharmonicity = 0.0;
         double chorus = 0.0;
         double velocity = 0.0;
+        double pluckPosition = 0.0; // as at the note-on: the plug-in rewrites it every block
         bool pitchedBar = false;
         bool released = false; // its note-off came before it started
     };

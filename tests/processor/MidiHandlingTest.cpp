@@ -1,9 +1,11 @@
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "processor/SkarnvelAudioProcessor.h"
+#include "support/ProcessorHarness.h"
 
 namespace
 {
@@ -253,4 +255,90 @@ TEST (MidiHandling, EmptyBlockStillHandlesItsMidi)
     events.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
     midi.p.processBlock (empty, events);
     EXPECT_EQ (midi.p.heldNotes, 0);
+}
+
+namespace
+{
+    // Amplitude of the component at `hz` in a Hann-windowed stretch of one
+    // output channel.
+    double levelAt (const juce::AudioBuffer<float>& output, int start, int length, double hz, double rate)
+    {
+        const double pi = juce::MathConstants<double>::pi;
+        double re = 0.0, im = 0.0, windowSum = 0.0;
+        for (int i = 0; i < length; ++i)
+        {
+            const double w = 0.5 - 0.5 * std::cos (2.0 * pi * i / (length - 1));
+            const double x = output.getSample (0, start + i) * w;
+            re += x * std::cos (2.0 * pi * hz * (start + i) / rate);
+            im += x * std::sin (2.0 * pi * hz * (start + i) / rate);
+            windowSum += w;
+        }
+        return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+    }
+}
+
+TEST (MidiHandling, SecondChordTenMillisecondsAfterTheFirstSoundsWhole)
+{
+    // A four-note chord released, and 10 ms later the next one while the
+    // first one's tails still fade: each note of the second chord sounds as
+    // loud as in the second chord played alone. The resonator rings on with
+    // the first chord, so its part (the first chord played alone) is taken
+    // out of the output before the second chord's notes are measured.
+    constexpr double rate = 44100.0;
+    constexpr int block = 256;
+    const int firstChord[] = { 60, 64, 67, 71 };
+    const int secondChord[] = { 62, 65, 69, 73 };
+    const int release = (int) (0.3 * rate);
+    const int secondOnset = release + (int) (0.01 * rate);
+    const int window = 8192;
+    const int measuredFrom = secondOnset + (int) (0.04 * rate);
+
+    struct Case { int excitation; bool mpe; };
+    for (const auto c : { Case { 1, false }, Case { 2, false }, Case { 3, false }, Case { 4, false }, Case { 1, true },
+                          Case { 2, true } })
+    {
+        SCOPED_TRACE (juce::String ("type ") + juce::String (c.excitation) + (c.mpe ? " MPE" : ""));
+        auto render = [&] (bool withFirstChord, bool withSecondChord)
+        {
+            ProcessorHarness harness;
+            auto& state = harness.processor().apvts.state;
+            state.setProperty (ParameterIDs::etype, c.excitation, nullptr);
+            state.setProperty (ParameterIDs::polyon, 1, nullptr);
+            state.setProperty (ParameterIDs::mpemode, c.mpe ? 1 : 0, nullptr);
+            // Linear springs: the notes' own partials, not the springs'
+            // intermodulation of two chords, are what is measured.
+            for (int spring = 0; spring < 10; ++spring)
+                harness.processor().getParameters()[(int) ParameterIDs::spr0nonlin + spring]->setValueNotifyingHost (0.0f);
+            harness.prepare (rate, block);
+
+            juce::MidiBuffer midi;
+            for (int i = 0; i < 4; ++i)
+            {
+                const int firstChannel = c.mpe ? 2 + i : 1;
+                const int secondChannel = c.mpe ? 6 + i : 1;
+                if (withFirstChord)
+                {
+                    midi.addEvent (juce::MidiMessage::noteOn (firstChannel, firstChord[i], (juce::uint8) 100), 0);
+                    midi.addEvent (juce::MidiMessage::noteOff (firstChannel, firstChord[i]), release);
+                }
+                if (withSecondChord)
+                    midi.addEvent (juce::MidiMessage::noteOn (secondChannel, secondChord[i], (juce::uint8) 100),
+                                   secondOnset);
+            }
+            return harness.render (measuredFrom + window, block, midi);
+        };
+
+        auto together = render (true, true);
+        together.addFrom (0, 0, render (true, false), 0, 0, together.getNumSamples(), -1.0f);
+        const auto alone = render (false, true);
+        for (const int note : secondChord)
+        {
+            const double hz = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+            const double reference = levelAt (alone, measuredFrom, window, hz, rate);
+            ASSERT_GT (reference, 1e-5) << note;
+            const double ratio = levelAt (together, measuredFrom, window, hz, rate) / reference;
+            EXPECT_GT (ratio, 0.7) << "note " << note << " missing";
+            EXPECT_LT (ratio, 1.4) << "note " << note;
+        }
+    }
 }

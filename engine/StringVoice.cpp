@@ -305,8 +305,9 @@ void StringVoice::handOver (double noteFreq, double upFreq0, double downFreq0, d
     bend = 0.0;
     vibratoDepth = 0.0;
 
+    // A floor on the step, so that a gain already at 0 still ends the fade.
     released = true;
-    gainDecrement = gain / handOverFadeSamples;
+    gainDecrement = std::max (gain, 0.001) / handOverFadeSamples;
 }
 
 void StringVoice::startWaitingNote()

@@ -66,6 +66,7 @@ void StringVoice::reset()
     mpeValue = 0.5;
     active = false;
     released = false;
+    noteWaiting = false;
     bend = 0.0;
 }
 
@@ -265,6 +266,12 @@ void StringVoice::noteOff (bool quick)
     if (! active)
         return;
 
+    if (noteWaiting)
+    {
+        waitingNote.released = true;
+        return;
+    }
+
     released = true;
     if (quick)
         gainDecrement = 0.001;
@@ -276,6 +283,50 @@ void StringVoice::noteOff (bool quick)
     }
     else
         gainDecrement = 0.0002;
+}
+
+void StringVoice::handOver (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
+                            double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar,
+                            double velocity)
+{
+    if (! active)
+    {
+        setNote (noteFreq, upFreq0, downFreq0, upFreq1, downFreq1, sustain, tone, inharmonicity, chorus, isPitchedBar);
+        noteOn (velocity);
+        return;
+    }
+
+    waitingNote = { { noteFreq, upFreq0, downFreq0, upFreq1, downFreq1 }, sustain, tone, inharmonicity, chorus,
+                    velocity, pluckPosition, isPitchedBar, false };
+    noteWaiting = true;
+
+    // The waiting note starts with the wheel and vibrato at rest, as on a
+    // free voice; a released voice no longer applies either to the old note.
+    bend = 0.0;
+    vibratoDepth = 0.0;
+
+    // A floor on the step, so that a gain already at 0 still ends the fade.
+    released = true;
+    gainDecrement = std::max (gain, 0.001) / handOverFadeSamples;
+}
+
+void StringVoice::startWaitingNote()
+{
+    const WaitingNote note = waitingNote;
+    const double keptBend = bend;
+    const double keptMpeValue = mpeValue;
+    const double keptVibratoDepth = vibratoDepth;
+
+    reset();
+    bend = keptBend;
+    mpeValue = keptMpeValue;
+    pluckPosition = note.pluckPosition;
+    setNote (note.frequencies[0], note.frequencies[1], note.frequencies[2], note.frequencies[3], note.frequencies[4],
+             note.sustain, note.tone, note.inharmonicity, note.chorus, note.pitchedBar);
+    noteOn (note.velocity);
+    vibratoDepth = keptVibratoDepth;
+    if (note.released)
+        noteOff (false);
 }
 
 void StringVoice::advance()
@@ -409,7 +460,10 @@ double StringVoice::nextSample (double pickup)
         gain -= gainDecrement;
         if (gain < 0.0)
         {
-            reset();
+            if (noteWaiting)
+                startWaitingNote();
+            else
+                reset();
             return 0.0;
         }
     }

@@ -49,8 +49,19 @@ struct StringVoice
     void noteOn (double velocity);
 
     // Releases the voice: a fade of 5,000 samples (10,000 bowed), or 1,000
-    // when quick.
+    // when quick. While a handed-over note waits, the release is kept for it
+    // and the hand-over fade goes on unchanged.
     void noteOff (bool quick);
+
+    // Voice stealing: gives this sounding voice a new note (the arguments of
+    // setNote and noteOn). One grid cannot hold two notes and cannot be
+    // cleared while it rings without a click, so the old note fades out over
+    // handOverFadeSamples and the new one starts at the end of the fade,
+    // with the pluck position of the moment of hand-over, keeping the bend,
+    // timbre and vibrato depth sent to it meanwhile.
+    void handOver (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
+                   double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar,
+                   double velocity);
 
     // One time step of the grids; applies bends and vibrato first.
     void advance();
@@ -132,4 +143,27 @@ struct StringVoice
     // True while the coefficients are tuned away from the note (by a bend or
     // the vibrato), so that the first step without either tunes them back.
     bool coefficientsDetuned = false;
+
+    // About 1.5 ms at the model rate: short enough that the new note is not
+    // heard late, long enough that the old one does not click.
+    static constexpr double handOverFadeSamples = 64.0;
+
+    // The note handed over while the old one fades; valid while noteWaiting.
+    struct WaitingNote
+    {
+        double frequencies[5] = {}; // note, bend up and down of grid 0, of grid 1
+        double sustain = 0.0;
+        double tone = 0.0;
+        double inharmonicity = 0.0;
+        double chorus = 0.0;
+        double velocity = 0.0;
+        double pluckPosition = 0.0; // as at the note-on: the plug-in rewrites it every block
+        bool pitchedBar = false;
+        bool released = false; // its note-off came before it started
+    };
+    WaitingNote waitingNote;
+    bool noteWaiting = false;
+
+private:
+    void startWaitingNote();
 };

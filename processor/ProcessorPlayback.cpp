@@ -97,6 +97,9 @@ void SkarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         rebuildModel();
 
     // MIDI of an empty block is still handled, so that no note-off is lost.
+    // The notes of one block never take over each other's voices.
+    sawVoices.beginBlock();
+    stringVoices.beginBlock();
     handleMidi (midi);
     midi.clear();
 

@@ -1,9 +1,12 @@
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "processor/SkarnvelAudioProcessor.h"
+#include "support/Vst3Host.h"
+#include "tools/render/HostedPluginState.h"
 
 namespace
 {
@@ -253,4 +256,153 @@ TEST (MidiHandling, EmptyBlockStillHandlesItsMidi)
     events.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
     midi.p.processBlock (empty, events);
     EXPECT_EQ (midi.p.heldNotes, 0);
+}
+
+namespace
+{
+    // A four-note chord held 300 ms and released, and 10 ms later the next
+    // one while the first one's tails still fade.
+    struct ChordPair
+    {
+        static constexpr double rate = 44100.0;
+        static constexpr int block = 256;
+        static constexpr int window = 8192;
+        static constexpr int firstChord[4] = { 60, 64, 67, 71 };
+        static constexpr int secondChord[4] = { 62, 65, 69, 73 };
+        static constexpr int release = (int) (0.3 * rate);
+        static constexpr int secondOnset = release + (int) (0.01 * rate);
+        static constexpr int measuredFrom = secondOnset + (int) (0.04 * rate);
+
+        static juce::MidiBuffer events (bool withFirstChord, bool withSecondChord, bool mpe)
+        {
+            juce::MidiBuffer midi;
+            for (int i = 0; i < 4; ++i)
+            {
+                const int firstChannel = mpe ? 2 + i : 1;
+                const int secondChannel = mpe ? 6 + i : 1;
+                if (withFirstChord)
+                {
+                    midi.addEvent (juce::MidiMessage::noteOn (firstChannel, firstChord[i], (juce::uint8) 100), 0);
+                    midi.addEvent (juce::MidiMessage::noteOff (firstChannel, firstChord[i]), release);
+                }
+                if (withSecondChord)
+                    midi.addEvent (juce::MidiMessage::noteOn (secondChannel, secondChord[i], (juce::uint8) 100),
+                                   secondOnset);
+            }
+            return midi;
+        }
+
+        // Linear springs: the notes' own partials, not the springs'
+        // intermodulation of two chords, are what is measured.
+        static void makeSpringsLinear (juce::AudioProcessor& processor)
+        {
+            for (int spring = 0; spring < 10; ++spring)
+                processor.getParameters()[(int) ParameterIDs::spr0nonlin + spring]->setValueNotifyingHost (0.0f);
+        }
+
+        // Channel 0 of the output, rendered the way a host does.
+        static std::vector<double> render (juce::AudioProcessor& processor, const juce::MidiBuffer& events)
+        {
+            processor.setRateAndBufferSizeDetails (rate, block);
+            processor.prepareToPlay (rate, block);
+            const int channels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+            juce::AudioBuffer<float> buffer (channels, block);
+            std::vector<double> output;
+            for (int start = 0; start < measuredFrom + window; start += block)
+            {
+                buffer.clear();
+                juce::MidiBuffer midi;
+                midi.addEvents (events, start, block, -start);
+                processor.processBlock (buffer, midi);
+                for (int i = 0; i < block; ++i)
+                    output.push_back (buffer.getSample (0, i));
+            }
+            processor.releaseResources();
+            return output;
+        }
+
+        // Amplitude of the component at `hz` in the Hann-windowed stretch
+        // that is measured.
+        static double levelAt (const std::vector<double>& output, double hz)
+        {
+            const double pi = juce::MathConstants<double>::pi;
+            double re = 0.0, im = 0.0, windowSum = 0.0;
+            for (int i = 0; i < window; ++i)
+            {
+                const int n = measuredFrom + i;
+                const double w = 0.5 - 0.5 * std::cos (2.0 * pi * i / (window - 1));
+                re += output[(size_t) n] * w * std::cos (2.0 * pi * hz * n / rate);
+                im += output[(size_t) n] * w * std::sin (2.0 * pi * hz * n / rate);
+                windowSum += w;
+            }
+            return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+        }
+
+        // Each note of the second chord sounds as loud as in the second chord
+        // played alone. The resonator rings on with the first chord, so its
+        // part (the first chord played alone) is taken out of the output
+        // first. `renderWith (first, second)` renders a fresh instance.
+        template <typename RenderWith>
+        static void expectSecondChordWhole (RenderWith&& renderWith)
+        {
+            auto together = renderWith (true, true);
+            const auto firstAlone = renderWith (true, false);
+            const auto secondAlone = renderWith (false, true);
+            for (size_t i = 0; i < together.size(); ++i)
+                together[i] -= firstAlone[i];
+
+            for (const int note : secondChord)
+            {
+                const double hz = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+                const double reference = levelAt (secondAlone, hz);
+                ASSERT_GT (reference, 1e-5) << note;
+                const double ratio = levelAt (together, hz) / reference;
+                EXPECT_GT (ratio, 0.7) << "note " << note << " missing";
+                EXPECT_LT (ratio, 1.4) << "note " << note;
+            }
+        }
+    };
+}
+
+TEST (MidiHandling, SecondChordTenMillisecondsAfterTheFirstSoundsWhole)
+{
+    struct Case { int excitation; bool mpe; };
+    for (const auto c : { Case { 1, false }, Case { 2, false }, Case { 3, false }, Case { 4, false }, Case { 1, true },
+                          Case { 2, true } })
+    {
+        SCOPED_TRACE (juce::String ("type ") + juce::String (c.excitation) + (c.mpe ? " MPE" : ""));
+        ChordPair::expectSecondChordWhole ([&] (bool first, bool second)
+        {
+            SkarnvelAudioProcessor processor;
+            auto& state = processor.apvts.state;
+            state.setProperty (ParameterIDs::etype, c.excitation, nullptr);
+            state.setProperty (ParameterIDs::polyon, 1, nullptr);
+            state.setProperty (ParameterIDs::mpemode, c.mpe ? 1 : 0, nullptr);
+            ChordPair::makeSpringsLinear (processor);
+            return ChordPair::render (processor, ChordPair::events (first, second, c.mpe));
+        });
+    }
+}
+
+TEST (MidiHandling, SecondChordSoundsWholeThroughTheBuiltBundle)
+{
+    for (const int excitation : { 1, 2 })
+    {
+        SCOPED_TRACE (excitation);
+        ChordPair::expectSecondChordWhole ([&] (bool first, bool second)
+        {
+            auto hosted = loadBuiltPlugin (ChordPair::rate, ChordPair::block);
+            EXPECT_NE (hosted.instance, nullptr) << hosted.error;
+            if (hosted.instance == nullptr)
+                return std::vector<double> (ChordPair::measuredFrom + ChordPair::window);
+            auto& instance = *hosted.instance;
+            EXPECT_TRUE (editHostedPluginState (instance, [excitation] (juce::XmlElement& state)
+            {
+                state.setAttribute ("etype", excitation);
+                state.setAttribute ("polyon", 1);
+            }));
+            ChordPair::makeSpringsLinear (instance);
+            return ChordPair::render (instance, ChordPair::events (first, second, false));
+        });
+    }
 }

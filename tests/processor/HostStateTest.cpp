@@ -526,7 +526,7 @@ TEST (HostState, FuzzedBlocksNeverCrashOrLeaveTheDomains)
 
         // An exact-size heap copy: a read past the block shows under the
         // address sanitizer.
-        std::unique_ptr<char[]> copy (new char[bytes.size() + 1]);
+        std::unique_ptr<char[]> copy (new char[bytes.size()]);
         std::memcpy (copy.get(), bytes.data(), bytes.size());
         processor.setStateInformation (copy.get(), (int) bytes.size());
         accepted += StateBlock::read (copy.get(), (int) bytes.size()) != nullptr ? 1 : 0;

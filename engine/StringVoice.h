@@ -70,7 +70,22 @@ struct StringVoice
     // reads the output at the pickup position (0..1 along the string).
     double nextSample (double pickup);
 
+    // Stencil coefficients of a grid for its lowest mode to sound at the
+    // frequency (a bend or vibrato target, or the note).
     void updateGridCoefficients (int grid, double frequency);
+
+    // The squared wave and stiffness terms, the loss term e and the
+    // denominator 1 + sigma0 k of a grid tuned to a frequency.
+    struct StencilTerms
+    {
+        double lambdaSquared;
+        double muSquared;
+        double loss;
+        double denominator;
+    };
+    StencilTerms stencilTerms (int grid, double frequency) const;
+    bool highestModeStable (int grid, double frequency) const;
+    void setSpacing (int grid, int intervals);
     double computeSigma1 (int grid, double kappa, double gamma) const;
     static void stepGrid (double* __restrict next, const double* __restrict current,
                           const double* __restrict previousLevel, int n,
@@ -109,6 +124,9 @@ struct StringVoice
     double bendDownFrequency[2] = { 261.63, 523.26 };
 
     double spacing[2] = { 0.25, 0.25 };
+    // sin^2(pi h / 2) of each grid: the lowest mode's eigenvalue of the
+    // second difference is -4 of these (over h^2).
+    double lowestModeSineSquared[2] = { 0.1464466094067262, 0.1464466094067262 };
     double dt = 1.0 / 44100.0;
     static constexpr double pi = 3.14159265358979323846;
 

@@ -2,6 +2,7 @@
 
 #include "processor/StateBlock.h"
 #include "processor/StateSanitiser.h"
+#include "processor/StateTreeAccess.h"
 
 namespace
 {
@@ -36,7 +37,7 @@ namespace
 
 void SkarnvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock lock (stateAccessLock);
+    const StateTreeAccess access (*this);
 
     // copyState flushes every parameter into its child first.
     const auto state = apvts.copyState();
@@ -50,7 +51,7 @@ void SkarnvelAudioProcessor::setStateInformation (const void* data, int sizeInBy
     // Parsed and sanitised before anything is locked or shared.
     const auto restored = readRestoredState (data, sizeInBytes);
 
-    const juce::ScopedLock lock (stateAccessLock);
+    const StateTreeAccess access (*this);
 
     if (restored.isValid())
     {

@@ -1,6 +1,7 @@
 #include "processor/SkarnvelAudioProcessor.h"
 
 #include "editor/SkarnvelAudioProcessorEditor.h"
+#include "processor/StateTreeAccess.h"
 
 SkarnvelAudioProcessor::SkarnvelAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -48,6 +49,8 @@ void SkarnvelAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* SkarnvelAudioProcessor::createEditor()
 {
+    // The views and the preset bar read the tree as they are built.
+    const StateTreeAccess access (*this);
     return new SkarnvelAudioProcessorEditor (*this, apvts);
 }
 

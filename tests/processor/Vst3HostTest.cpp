@@ -27,6 +27,10 @@ TEST (Vst3Host, PublishesTheIdentity)
     EXPECT_FALSE (hosted.instance->producesMidi());
     EXPECT_TRUE (hosted.instance->hasEditor());
 
+    // The one program the wrapper publishes carries the instrument's name:
+    // a host lists it, and a program without a name fails validation.
+    EXPECT_EQ (hosted.instance->getNumPrograms(), 1);
+    EXPECT_EQ (hosted.instance->getProgramName (0), "Skarnvel Vonde");
 }
 
 TEST (Vst3Host, ShowsTheNinetyFourParametersInTableOrder)

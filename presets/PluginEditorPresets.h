@@ -23,8 +23,9 @@ class PresetNotes;
 // (a number restored by the host, a preset deleted elsewhere) counts as the
 // default instrument.
 //
-// Everything here runs on the message thread. Loads and the default
-// instrument hold the audio thread in its fade while the state is replaced.
+// Everything here runs on the message thread, each menu choice, click and
+// notes edit inside one StateTreeAccess. Loads and the default instrument
+// hold the audio thread in its fade while the state is replaced.
 class PluginEditorPresets : public juce::Component,
                             public juce::Button::Listener,
                             public juce::TextEditor::Listener

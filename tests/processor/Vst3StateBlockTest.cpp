@@ -133,6 +133,45 @@ TEST (Vst3StateBlock, TheWrappersBypassStillComesBackThroughItsTrailer)
     EXPECT_EQ (Vst3ComponentState::get (target.plugin()), saved);
 }
 
+TEST (Vst3StateBlock, ABlockThatIsNotOursLeavesTheSoundPlaying)
+{
+    const std::string blocks[] = { "junk", "<OtherPlugin gain=\"0.5\"/>", std::string (64, '\0') };
+
+    for (const auto& block : blocks)
+    {
+        SCOPED_TRACE (block.substr (0, 12));
+        Bundle target;
+        ASSERT_NE (target.hosted.instance, nullptr) << target.hosted.error;
+        auto& plugin = target.plugin();
+        const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer (channels, Bundle::blockSize);
+
+        auto playBlock = [&] (const juce::MidiBuffer& midi)
+        {
+            buffer.clear();
+            auto events = midi;
+            plugin.processBlock (buffer, events);
+            float peak = 0.0f;
+            for (int ch = 0; ch < channels; ++ch)
+                peak = juce::jmax (peak, buffer.getMagnitude (ch, 0, Bundle::blockSize));
+            return peak;
+        };
+
+        juce::MidiBuffer noteOn;
+        noteOn.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        playBlock (noteOn);
+        float before = 0.0f;
+        for (int i = 0; i < 30; ++i)
+            before = playBlock ({});
+        ASSERT_GT (before, 1e-3f);
+
+        setExactly (plugin, block);
+
+        // The next block goes on from the last: no reset, no fade.
+        EXPECT_GT (playBlock ({}), 0.5f * before);
+    }
+}
+
 TEST (Vst3StateBlock, ATrailerThatDoesNotFitItsBlockLoadsNothing)
 {
     const auto saved = changedState();

@@ -1,9 +1,12 @@
 #include "processor/SkarnvelAudioProcessor.h"
+#include "processor/StateTreeAccess.h"
 
 void SkarnvelAudioProcessor::loadDefaultInstrument()
 {
     using namespace ParameterIDs;
 
+    // A host save sees the instrument before or after, never half reset.
+    const StateTreeAccess access (*this);
     setStateChangeInProgress (true);
 
     // A parameter moved just before may not have reached the tree yet (the

@@ -6,6 +6,7 @@
 #include "presets/PresetNotes.h"
 #include "presets/PresetsDialog.h"
 #include "processor/SkarnvelAudioProcessor.h"
+#include "processor/StateTreeAccess.h"
 
 namespace
 {
@@ -193,6 +194,10 @@ void PluginEditorPresets::setPresetModified (bool modified)
 // ---------------------------------------------------------------------------
 void PluginEditorPresets::presetMenuItemChosen()
 {
+    // A load, a save or the default instrument is one operation on the tree:
+    // a host save sees it whole or not at all.
+    const StateTreeAccess access (*processor);
+
     // While the audio fades for a rebuild the state must not be replaced
     // again; the box goes on showing the choice.
     if (processor->isFading())
@@ -382,6 +387,8 @@ void PluginEditorPresets::deletePreset()
 // ---------------------------------------------------------------------------
 void PluginEditorPresets::buttonClicked (juce::Button*)
 {
+    const StateTreeAccess access (*processor);
+
     if (dialog->saveMode)
         savePresetAs();
     else
@@ -390,12 +397,16 @@ void PluginEditorPresets::buttonClicked (juce::Button*)
 
 void PluginEditorPresets::textEditorTextChanged (juce::TextEditor&)
 {
+    const StateTreeAccess access (*processor);
+
     if (currentPresetNumber() > 0)
         setPresetModified (true);
 }
 
 void PluginEditorPresets::mouseDown (const juce::MouseEvent& event)
 {
+    const StateTreeAccess access (*processor);
+
     if (processor->isFading())
         return;
 

@@ -185,10 +185,9 @@ public:
     // kept here so that it outlives the editor.
     LoadedPreset loadedPreset;
 
-    // Held by the whole-state operations that run outside the audio thread:
-    // host save and restore, and the resonator's snapshot, restore and
-    // randomise, which share the random generator, the snapshot and the tree.
-    // Whichever threads a host or the editor calls them on, they never overlap.
+    // The state tree's lock, taken only through a StateTreeAccess (see
+    // processor/StateTreeAccess.h for who holds it and when). It also keeps
+    // the random generator and the resonator snapshot to one thread at a time.
     juce::CriticalSection stateAccessLock;
 
     // Audio side of the handshake and the half-rate cadence.

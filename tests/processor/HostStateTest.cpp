@@ -471,18 +471,38 @@ TEST (HostState, RestoreWhilePlayingRebuildsBeforeTheNextFrame)
     EXPECT_EQ (processor.heldNotes, 1);
 }
 
-TEST (HostState, UnrecognisedBlockStillReconfiguresFromTheUnchangedTree)
+TEST (HostState, UnrecognisedBlockChangesNothingAndTheSoundGoesOn)
 {
-    ProcessorHarness harness;
-    auto& processor = harness.processor();
-    harness.prepare (48000.0, 256);
-    harness.runBlock (256);
+    SkarnvelAudioProcessor other;
+    changeEverything (other, 5);
+    const auto valid = save (other);
 
-    processor.setStateInformation ("junk", 4);
-    EXPECT_TRUE (processor.handover.isRebuildRequested());
-    harness.runBlock (256);
-    EXPECT_FALSE (processor.handover.isRebuildRequested());
-    EXPECT_EQ (processor.fadeGain, 1.0f);
+    struct Case { const char* name; juce::MemoryBlock block; };
+    const Case cases[] = {
+        { "four bytes of junk", juce::MemoryBlock ("junk", 4) },
+        { "another plug-in's block", blockOf (std::string ("<OtherPlugin gain=\"0.5\"/>")) },
+        { "ours cut short", juce::MemoryBlock (valid.getData(), valid.getSize() / 2) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness harness;
+        auto& processor = harness.processor();
+        harness.prepare (48000.0, 256);
+        harness.render (4096, 256, ProcessorHarness::noteOn (60));
+        const float before = peakLevel (harness.lastBlock());
+        ASSERT_GT (before, 1e-3f);
+
+        processor.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        EXPECT_FALSE (processor.handover.isRebuildRequested());
+
+        // The next block goes on from the last: no reset, no fade.
+        const float after = peakLevel (harness.runBlock (256));
+        EXPECT_GT (after, 0.5f * before);
+        EXPECT_EQ (processor.fadeGain, 1.0f);
+        EXPECT_TRUE (processor.soundActive);
+    }
 }
 
 TEST (HostState, FuzzedBlocksNeverCrashOrLeaveTheDomains)

@@ -105,18 +105,27 @@ namespace
         std::atomic<int> references { 1 };
     };
 
-    Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
+}
+
+Steinberg::Vst::IComponent* vst3ComponentOf (juce::AudioPluginInstance& instance)
+{
+    // The framework's VST3 hosting hands out the plug-in's component.
+    struct ComponentVisitor : juce::ExtensionsVisitor
     {
-        // The framework's VST3 hosting hands out the plug-in's component.
-        return static_cast<Vst::IComponent*> (instance.getPlatformSpecificData());
-    }
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    };
+
+    ComponentVisitor visitor;
+    instance.getExtensions (visitor);
+    return visitor.component;
 }
 
 namespace Vst3ComponentState
 {
     juce::MemoryBlock get (juce::AudioPluginInstance& instance)
     {
-        auto* component = componentOf (instance);
+        auto* component = vst3ComponentOf (instance);
         BlockStream stream;
 
         if (component == nullptr || component->getState (&stream) != kResultOk)
@@ -127,7 +136,7 @@ namespace Vst3ComponentState
 
     bool set (juce::AudioPluginInstance& instance, const void* data, size_t size)
     {
-        auto* component = componentOf (instance);
+        auto* component = vst3ComponentOf (instance);
         BlockStream stream (data, size);
         return component != nullptr && component->setState (&stream) == kResultTrue;
     }

@@ -1,5 +1,7 @@
 #include "support/Vst3ProgramList.h"
 
+#include "support/Vst3ComponentState.h"
+
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
@@ -8,7 +10,7 @@ juce::StringArray vst3ProgramNames (juce::AudioPluginInstance& instance)
     using namespace Steinberg;
 
     juce::StringArray names;
-    auto* component = static_cast<Vst::IComponent*> (instance.getPlatformSpecificData());
+    auto* component = vst3ComponentOf (instance);
     Vst::IUnitInfo* unitInfo = nullptr;
 
     if (component == nullptr

@@ -35,7 +35,8 @@ struct SawVoicePool
     void renderMix (double& out);
 
     // Tone setting for a voice at the given pitch: high notes get a darker
-    // ceiling so that their upper partials stay clear of the Nyquist band.
+    // ceiling, which weakens the upper partials that fold back from above the
+    // Nyquist frequency (it does not remove them).
     static double cappedTone (double t, double hz);
     static double brightnessForTone (double cappedToneValue);
 

@@ -131,7 +131,9 @@ namespace ParameterIDs
     const juce::String& displayName (Param p);
     inline const ParameterSpec& spec (Param p) { return parameterTable[(size_t) p]; }
 
-    // One source for the numbers: every row agrees with the engine's range.
+    // The engine reads ranges and defaults from its own list, which holds no
+    // framework types; a row here that differed would present the host a
+    // parameter the engine does not play. The build refuses that.
     constexpr bool rangesAgreeWithTheEngine()
     {
         for (int p = 0; p < numParameters; ++p)

@@ -105,7 +105,7 @@ void SkarnvelAudioProcessor::handleMidi (const juce::MidiBuffer& midi)
         synth.handleMidiEvent (MidiEvent::fromBytes (event.data, event.numBytes, event.samplePosition));
 }
 
-std::optional<double> SkarnvelAudioProcessor::hostTempo()
+std::optional<double> SkarnvelAudioProcessor::hostTempo() const
 {
     if (auto* host = getPlayHead())
         if (const auto position = host->getPosition())

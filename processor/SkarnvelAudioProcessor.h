@@ -55,8 +55,6 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-    void bindParameterPointers();
     void setDefaultStateProperties();
     // Every parameter and switch back to its default, no preset loaded; the
     // notes and the MPE mode stay. The preset bar's "Default Instrument".
@@ -101,7 +99,7 @@ public:
     void serviceMessageThreadRequests();
 
     // ---- The instrument ---------------------------------------------------------------
-    // What it plays with, for the tests and the editor to read.
+    // For tests to read what the instrument plays with (message thread, audio stopped).
     const SynthEngine& engine() const noexcept { return synth; }
 
     float raw (ParameterIDs::Param p) const noexcept { return rawParameterValues[(size_t) p]->load (std::memory_order_relaxed); }
@@ -126,11 +124,15 @@ public:
     juce::CriticalSection stateAccessLock;
 
 private:
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    // The raw values, for raw() and for the instrument.
+    void bindParameterPointers();
+
     // Controller 104 from the instrument: left to the message thread.
     void requestRandomise() override { handover.requestRandomise(); }
 
     void handleMidi (const juce::MidiBuffer& midi);
-    std::optional<double> hostTempo();
+    std::optional<double> hostTempo() const;
     void finishRebuildIfReady (int numSamples);
     void rebuildModel();
     void publishMeters (const FrameMeters& meters);

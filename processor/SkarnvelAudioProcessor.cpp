@@ -26,7 +26,7 @@ SkarnvelAudioProcessor::SkarnvelAudioProcessor()
     for (int i = 0; i < 1000; ++i)
         random.setSeedRandomly();
 
-    resetMeters();
+    handover.clearMeters();
     messageThreadPoller.startTimerHz (30);
 }
 

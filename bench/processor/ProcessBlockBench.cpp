@@ -70,7 +70,7 @@ namespace
 
         const double audioSeconds = (double) state.iterations() * blockSize / rate;
         state.counters["cpu_per_audio_s"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["halted"] = processor->halted ? 1.0 : 0.0;
+        state.counters["halted"] = processor->engine().isHalted() ? 1.0 : 0.0;
     }
 
     void registerAll()

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "presets/PresetFile.h"
-#include "presets/PresetLocations.h"
 #include "support/EditorFixture.h"
-#include "support/ScopedHomeFolder.h"
+#include "support/PresetUserFixture.h"
 
 // The editor with its preset bar: the notes box, the modified mark and what a
 // replaced tree does to both.
@@ -14,44 +12,24 @@ namespace
     using Item = PluginEditorPresets::MenuItem;
 
     // A user whose preset folder holds two presets written by the test.
-    class EditorPresets : public testing::Test
+    class EditorPresets : public PresetUserFixture
     {
     protected:
         EditorPresets()
         {
-            PresetLocations::setFactoryFolderOverride (home.folder().getChildFile ("no factory presets"));
-            processor = std::make_unique<SkarnvelAudioProcessor>();
             writePreset ("Bars.First.kspreset", "Notes of the first preset", 2);
             writePreset ("Bars.Second.kspreset", "Notes of the second preset", 5);
         }
 
-        ~EditorPresets() override
-        {
-            processor.reset();
-            PresetLocations::setFactoryFolderOverride ({});
-        }
-
         void writePreset (const juce::String& fileName, const juce::String& notes, int excitationType)
         {
-            auto tree = processor->apvts.copyState();
-            tree.setProperty (presetnotes, notes, nullptr);
-            tree.setProperty (etype, excitationType, nullptr);
-            tree.getChildWithProperty ("id", id (drive)).setProperty ("value", 0.3, nullptr);
-            tree.getChildWithProperty ("id", id (bar2tone)).setProperty ("value", 0.37, nullptr);
-            ASSERT_TRUE (home.presetsFolder().getChildFile (fileName).replaceWithText (PresetFile::renderPresetText (tree)));
-        }
-
-        std::unique_ptr<SkarnvelAudioProcessorEditor> open()
-        {
-            std::unique_ptr<SkarnvelAudioProcessorEditor> editor (
-                dynamic_cast<SkarnvelAudioProcessorEditor*> (processor->createEditor()));
-            editor->setVisible (true);
-            return editor;
-        }
-
-        static void choose (SkarnvelAudioProcessorEditor& editor, int itemId)
-        {
-            editor.presetBar.getPresetBox().setSelectedId (itemId, juce::sendNotificationSync);
+            writePresetFile (fileName, [&] (juce::ValueTree& tree)
+            {
+                tree.setProperty (presetnotes, notes, nullptr);
+                tree.setProperty (etype, excitationType, nullptr);
+                setParameterInTree (tree, drive, 0.3);
+                setParameterInTree (tree, bar2tone, 0.37);
+            });
         }
 
         // What the framework's own timer does some time after a parameter
@@ -67,8 +45,6 @@ namespace
             return xml != nullptr ? xml->getStringAttribute ("presetnotes") : juce::String();
         }
 
-        ScopedHomeFolder home;
-        std::unique_ptr<SkarnvelAudioProcessor> processor;
     };
 }
 

@@ -5,13 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/SkarnvelAudioProcessorEditor.h"
-#include "presets/PresetFile.h"
-#include "presets/PresetLocations.h"
 #include "processor/StateBlock.h"
 #include "processor/StateTreeAccess.h"
 #include "support/GuiFixture.h"
-#include "support/ScopedHomeFolder.h"
+#include "support/PresetUserFixture.h"
 
 // A host that saves or restores on a thread of its own (autosave, project
 // save, undo) while the user works in the open editor and the audio thread
@@ -86,39 +83,24 @@ namespace
 
     // A user with two presets, each of which names itself in its notes and
     // holds its own "bar2tone", so that a save shows which preset it holds.
-    class ThreadsHostAndEditor : public testing::Test
+    class ThreadsHostAndEditor : public PresetUserFixture
     {
     protected:
         ThreadsHostAndEditor()
         {
-            PresetLocations::setFactoryFolderOverride (home.folder().getChildFile ("no factory presets"));
-            processor = std::make_unique<SkarnvelAudioProcessor>();
             writePreset ("Bars.First.kspreset", "First", 25.0);
             writePreset ("Bars.Second.kspreset", "Second", 75.0);
         }
 
-        ~ThreadsHostAndEditor() override
-        {
-            processor.reset();
-            PresetLocations::setFactoryFolderOverride ({});
-        }
-
         void writePreset (const juce::String& fileName, const juce::String& notes, double tone)
         {
-            auto tree = processor->apvts.copyState();
-            tree.setProperty (presetnotes, notes, nullptr);
-            // The number a load then writes: a save between the two shows it.
-            tree.setProperty (currentpreset, 9, nullptr);
-            tree.getChildWithProperty ("id", id (bar2tone)).setProperty ("value", tone, nullptr);
-            ASSERT_TRUE (home.presetsFolder().getChildFile (fileName).replaceWithText (PresetFile::renderPresetText (tree)));
-        }
-
-        std::unique_ptr<SkarnvelAudioProcessorEditor> open()
-        {
-            std::unique_ptr<SkarnvelAudioProcessorEditor> editor (
-                dynamic_cast<SkarnvelAudioProcessorEditor*> (processor->createEditor()));
-            editor->setVisible (true);
-            return editor;
+            writePresetFile (fileName, [&] (juce::ValueTree& tree)
+            {
+                tree.setProperty (presetnotes, notes, nullptr);
+                // The number a load then writes: a save between the two shows it.
+                tree.setProperty (currentpreset, 9, nullptr);
+                setParameterInTree (tree, bar2tone, tone);
+            });
         }
 
         // The message loop runs for real: the editor's and the framework's
@@ -126,11 +108,6 @@ namespace
         static void runMessageLoop (int milliseconds = 1)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-        }
-
-        static void choose (SkarnvelAudioProcessorEditor& editor, int itemId)
-        {
-            editor.presetBar.getPresetBox().setSelectedId (itemId, juce::sendNotificationSync);
         }
 
         // A load or the default instrument is refused while the sound fades
@@ -141,9 +118,6 @@ namespace
             while (processor->isFading() && now() < deadline)
                 runMessageLoop();
         }
-
-        ScopedHomeFolder home;
-        std::unique_ptr<SkarnvelAudioProcessor> processor;
     };
 
     double toneIn (const juce::XmlElement& xml)

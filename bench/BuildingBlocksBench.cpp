@@ -153,6 +153,19 @@ void ladderVcf (benchmark::State& state)
     runOnSignal (state, [&] (double x) { return filter.processSample (x); });
 }
 
+// The hardest work for the Newton solve: a loud, bright drive (the test
+// signal scaled to peaks of about 4 to 8) into the highest cutoff, where the
+// input saturation swings hard every sample.
+void ladderVcfLoudBright (benchmark::State& state)
+{
+    const double gain = static_cast<double> (state.range (0));
+    LadderVCF filter;
+    filter.prepare (dt);
+    filter.cutoff = filter.cutoffTarget = 7000.0;
+    filter.resonanceCoefficient = 0.66;
+    runOnSignal (state, [&] (double x) { return filter.processSample (gain * x); });
+}
+
 void halfbandFilter (benchmark::State& state)
 {
     HalfbandFilter filter;
@@ -241,6 +254,7 @@ BENCHMARK (eqChain);
 BENCHMARK (shelfWithCoefficientUpdate);
 BENCHMARK (peakWithCoefficientUpdate);
 BENCHMARK (ladderVcf)->ArgName ("wah")->Arg (0)->Arg (1);
+BENCHMARK (ladderVcfLoudBright)->ArgName ("gain")->Arg (6)->Arg (12);
 BENCHMARK (halfbandFilter);
 BENCHMARK (interpolationFilter);
 BENCHMARK (driveStage)->ArgName ("drive")->Arg (1)->Arg (50)->Arg (100);

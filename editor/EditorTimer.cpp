@@ -1,5 +1,7 @@
 #include "editor/SkarnvelAudioProcessorEditor.h"
 
+#include "processor/StateTreeAccess.h"
+
 // The editor's 23 Hz timer: it carries the audio thread's meters and activity
 // flags to the screen on every tick, shows what the listeners heard on other
 // threads, and every 7th tick keeps the two resonator views' selections in
@@ -8,6 +10,9 @@
 
 void SkarnvelAudioProcessorEditor::timerCallback()
 {
+    // One tick is one operation on the tree: a host restore lands before it
+    // or after it, and is shown whole.
+    const StateTreeAccess access (processor);
     showPendingUpdates();
     updateMeters();
     updateLights();

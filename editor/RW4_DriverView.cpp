@@ -5,6 +5,7 @@
 
 #include "editor/Palette.h"
 #include "processor/ParameterIDs.h"
+#include "processor/StateTreeAccess.h"
 
 namespace
 {
@@ -196,6 +197,8 @@ void RW4_DriverView::setStrikerHostSync (bool on)
 
 void RW4_DriverView::onExcitationButton (juce::Button* button)
 {
+    const StateTreeAccess access (apvts);
+
     // The radio group also calls this for the button it turns off.
     if (button == nullptr || ! button->getToggleState())
         return;
@@ -239,7 +242,12 @@ void RW4_DriverView::resized()
 
 void RW4_DriverView::paint (juce::Graphics& g)
 {
-    const auto mpeMode = isMpeModeOn();
+    bool mpeMode = false;
+    {
+        // A paint is an operation of its own: no tick or action encloses it.
+        const StateTreeAccess access (apvts);
+        mpeMode = isMpeModeOn();
+    }
 
     paintSectionPanel (g, *this);
 

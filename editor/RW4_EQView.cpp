@@ -1,6 +1,7 @@
 #include "editor/RW4_EQView.h"
 
 #include "editor/Palette.h"
+#include "processor/StateTreeAccess.h"
 
 namespace
 {
@@ -134,6 +135,9 @@ void RW4_EQView::mouseUp (const juce::MouseEvent&)
 
 void RW4_EQView::writeBandFromPosition (juce::Point<float> position)
 {
+    // The values go through the tree, whose listener sets the parameters.
+    const StateTreeAccess access (apvts);
+
     const auto& mapping = mappingFor (selectedBand);
 
     // The point follows the mouse absolutely.

@@ -1,6 +1,7 @@
 #include "editor/RW4_InfoWindow.h"
 
 #include "editor/Palette.h"
+#include "presets/PresetLocations.h"
 
 namespace
 {
@@ -42,7 +43,10 @@ RW4_InfoWindow::~RW4_InfoWindow() = default;
 
 void RW4_InfoWindow::setPresetsFolder (const juce::String& folder)
 {
-    presetsFolderText = folder + "\\Presets";
+    // The same path the preset bar works in, with the platform's separator;
+    // empty when no data folder could be found, rather than a path that
+    // names nothing.
+    presetsFolderText = PresetLocations::presetsFolderOf (folder).getFullPathName();
 }
 
 void RW4_InfoWindow::mouseDown (const juce::MouseEvent&)

@@ -4,6 +4,7 @@
 #include "editor/Palette.h"
 #include "processor/ParameterIDs.h"
 #include "processor/SkarnvelAudioProcessor.h"
+#include "processor/StateTreeAccess.h"
 
 namespace
 {
@@ -121,6 +122,8 @@ juce::Slider& RW4_ODGView::getSlider (int index)
 
 void RW4_ODGView::onTypeButton (juce::Button* button)
 {
+    const StateTreeAccess access (processor);
+
     // The radio group also calls this for the button it turns off.
     if (button == nullptr || ! button->getToggleState())
         return;

@@ -3,6 +3,7 @@
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
 #include "processor/ParameterIDs.h"
+#include "processor/StateTreeAccess.h"
 
 RW4_ResDial::RW4_ResDial (juce::AudioProcessorValueTreeState& parameterState)
     : apvts (parameterState)
@@ -68,6 +69,8 @@ void RW4_ResDial::mouseDrag (const juce::MouseEvent& event)
 
 void RW4_ResDial::mouseUp (const juce::MouseEvent&)
 {
+    const StateTreeAccess access (apvts);
+
     dragging = false;
     lastMouseY = 0.0f;
     repaint();

@@ -2,6 +2,7 @@
 #include "editor/SectionPanel.h"
 
 #include "editor/Palette.h"
+#include "processor/StateTreeAccess.h"
 
 namespace
 {
@@ -60,7 +61,8 @@ RW4_ResSetupView::RW4_ResSetupView (juce::AudioProcessorValueTreeState& state)
     : springSwitches { RW4_SlideOnOff (state), RW4_SlideOnOff (state), RW4_SlideOnOff (state), RW4_SlideOnOff (state),
                        RW4_SlideOnOff (state), RW4_SlideOnOff (state), RW4_SlideOnOff (state), RW4_SlideOnOff (state),
                        RW4_SlideOnOff (state), RW4_SlideOnOff (state) },
-      rigidityDial (state)
+      rigidityDial (state),
+      apvts (state)
 {
     addVisible (*this, rigidityDial);
 
@@ -191,6 +193,9 @@ void RW4_ResSetupView::resized()
 
 void RW4_ResSetupView::mouseDown (const juce::MouseEvent& event)
 {
+    // A step shows the newly selected bar's rigidity, read from the tree.
+    const StateTreeAccess access (apvts);
+
     const auto x = event.position.x;
     const auto y = event.position.y;
 

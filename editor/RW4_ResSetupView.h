@@ -81,5 +81,7 @@ public:
 private:
     static int clampSpring (int spring) { return juce::jlimit (0, numSprings - 1, spring); }
 
+    juce::AudioProcessorValueTreeState& apvts;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RW4_ResSetupView)
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "editor/Palette.h"
+#include "processor/StateTreeAccess.h"
 
 using PaletteColours::grey;
 
@@ -309,6 +310,8 @@ void RW4_ResonatorView::mouseDrag (const juce::MouseEvent& event)
 
 void RW4_ResonatorView::mouseUp (const juce::MouseEvent&)
 {
+    const StateTreeAccess access (apvts);
+
     // One property per drag, written on release: every write rebuilds the
     // model, and a press without a drag must not cost a rebuild.
     int spring = 0, end = 0;

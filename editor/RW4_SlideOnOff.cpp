@@ -1,6 +1,7 @@
 #include "editor/RW4_SlideOnOff.h"
 
 #include "editor/Palette.h"
+#include "processor/StateTreeAccess.h"
 
 namespace
 {
@@ -66,6 +67,8 @@ void RW4_SlideOnOff::mouseUp (const juce::MouseEvent&)
 
 void RW4_SlideOnOff::setPropertyFromMouseX (float x)
 {
+    const StateTreeAccess access (apvts);
+
     // Nothing to write into without a tree or a property name.
     if (! apvts.state.isValid() || propertyId.isNull())
         return;

@@ -5,6 +5,7 @@
 
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
+#include "processor/StateTreeAccess.h"
 
 namespace
 {
@@ -164,7 +165,7 @@ SkarnvelAudioProcessorEditor::SkarnvelAudioProcessorEditor (SkarnvelAudioProcess
     {
         // A host may restore its state on another thread: the tree's listener
         // list must not change under that restore's notifications.
-        const juce::ScopedLock lock (processor.stateAccessLock);
+        const StateTreeAccess access (processor);
         apvts.state.addListener (this);
     }
     for (int coordinate = 0; coordinate < EditorUpdateQueue::numEqCoordinates; ++coordinate)
@@ -177,7 +178,7 @@ SkarnvelAudioProcessorEditor::~SkarnvelAudioProcessorEditor()
     {
         // Waits for a restore running on a host thread, whose notifications
         // would otherwise reach an editor being deleted.
-        const juce::ScopedLock lock (processor.stateAccessLock);
+        const StateTreeAccess access (processor);
         apvts.state.removeListener (this);
     }
     for (int coordinate = 0; coordinate < EditorUpdateQueue::numEqCoordinates; ++coordinate)
@@ -366,6 +367,7 @@ void SkarnvelAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 
 void SkarnvelAudioProcessorEditor::toggleMpeMode()
 {
+    const StateTreeAccess access (processor);
     mpeMode = ! mpeMode;
     apvts.state.setProperty (ParameterIDs::mpemode, mpeMode ? 1 : 0, nullptr);
     repaint();

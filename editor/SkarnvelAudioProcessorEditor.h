@@ -33,6 +33,9 @@
 // Threads: the listeners run on whatever thread writes. On the message thread
 // they act at once; elsewhere they only post what changed to `updateQueue`,
 // and the timer shows it on the message thread. Views change only there.
+// Each tick and each user action that reads or writes the tree holds a
+// StateTreeAccess (processor/StateTreeAccess.h), as a host's save or restore
+// on its own thread does.
 class SkarnvelAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      private juce::Timer,
                                      private juce::ValueTree::Listener,

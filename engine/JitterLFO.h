@@ -9,7 +9,7 @@
 // oscillator; sines and cosines are evaluated only at restarts.
 struct JitterLFO
 {
-    // Model time step in seconds, written by the processor's preparation.
+    // Model time step in seconds, written by the engine's preparation.
     void prepare (double timeStep) { dt = timeStep; }
 
     // Sets the nominal rate in Hz and restarts at phase 0. The chaotic state

@@ -18,8 +18,7 @@ void LadderVCF::reset()
         value = 0.0;
     for (double& value : stageRates)
         value = 0.0;
-    for (double& value : stageSquares)
-        value = 0.0;
+    saturationSquared = 0.0;
     envelope.reset();
     dcBlocker.reset();
     wahShelf.reset();
@@ -38,8 +37,6 @@ int LadderVCF::solveStages (double x, double h)
     double* f = currentRates();
     const double* yp = previousOutputs();
     const double* fp = previousRates();
-    double* squares = stageSquares;
-    double& tSquared = stageSquares[stages];
     const double k4 = 4.0 * resonanceCoefficient;
 
     // Start from the previous sample's solution.
@@ -53,26 +50,23 @@ int LadderVCF::solveStages (double x, double h)
     double residual[stages] = { 0.00001, 0.00001, 0.00001, 0.00001 };
     int updates = 0;
 
+    // The stages themselves are linear: each residual F_i moves with y_i by
+    // 1 + h and with the stage before it by -h. Only the loop through the
+    // input saturation depends on the solution: dF0/dy3 = 4k h (1 - t^2).
+    const double jDiagonal = 1.0 + h;
+    const double jBelow = -h;
+
     while (true)
     {
-        // Bidiagonal chain plus the feedback corner J03, built from the squares
-        // stored at the last update.
-        const double j00 = 1.0 + h * (1.0 - squares[0]);
-        const double j11 = 1.0 + h * (1.0 - squares[1]);
-        const double j22 = 1.0 + h * (1.0 - squares[2]);
-        const double j33 = 1.0 + h * (1.0 - squares[3]);
-        const double j10 = -h * (1.0 - squares[0]);
-        const double j21 = -h * (1.0 - squares[1]);
-        const double j32 = -h * (1.0 - squares[2]);
-        const double j03 = k4 * h * (1.0 - tSquared);
+        const double j03 = k4 * h * (1.0 - saturationSquared);
 
         // Eliminate down the chain, writing every update as p + q * delta3,
         // then close the loop through the corner.
-        const double p0 = residual[0] / j00, q0 = -j03 / j00;
-        const double p1 = (residual[1] - j10 * p0) / j11, q1 = -j10 * q0 / j11;
-        const double p2 = (residual[2] - j21 * p1) / j22, q2 = -j21 * q1 / j22;
+        const double p0 = residual[0] / jDiagonal, q0 = -j03 / jDiagonal;
+        const double p1 = (residual[1] - jBelow * p0) / jDiagonal, q1 = -jBelow * q0 / jDiagonal;
+        const double p2 = (residual[2] - jBelow * p1) / jDiagonal, q2 = -jBelow * q1 / jDiagonal;
         double delta[stages];
-        delta[3] = (residual[3] - j32 * p2) / (j33 + j32 * q2);
+        delta[3] = (residual[3] - jBelow * p2) / (jDiagonal + jBelow * q2);
         delta[0] = p0 + q0 * delta[3];
         delta[1] = p1 + q1 * delta[3];
         delta[2] = p2 + q2 * delta[3];
@@ -85,12 +79,9 @@ int LadderVCF::solveStages (double x, double h)
             break;
 
         for (int i = 0; i < stages; ++i)
-        {
             y[i] -= delta[i];
-            squares[i] = y[i] * y[i];
-        }
         const double t = std::tanh (k4 * y[3] + 1.2 * x);
-        tSquared = t * t;
+        saturationSquared = t * t;
 
         f[0] = t + y[0];
         f[1] = y[1] - y[0];

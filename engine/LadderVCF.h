@@ -59,8 +59,9 @@ struct LadderVCF
     double stageOutputs[2 * stages] {};
     // f0..f3 of the current sample, then f0..f3 of the previous one.
     double stageRates[2 * stages] {};
-    // y0^2..y3^2 as of the last Newton update, then t^2.
-    double stageSquares[stages + 1] {};
+    // t^2, t the input saturation as of the last Newton update: the slope of
+    // the feedback loop through tanh.
+    double saturationSquared = 0.0;
 
     double resonanceCoefficient = 0.3;
     double cutoffTarget = 4000.0;   // Hz

@@ -7,7 +7,7 @@
 // whatever level it starts from.
 struct LinearADSR
 {
-    // Model time step in seconds, written by the processor's preparation.
+    // Model time step in seconds, written by the engine's preparation.
     void prepare (double timeStep) { dt = timeStep; }
 
     void reset()

@@ -9,7 +9,7 @@
 // otherwise a whole cycle (a Hann pulse).
 struct PulseGenerator
 {
-    // Model sample rate in Hz, written by the processor's preparation.
+    // Model sample rate in Hz, written by the engine's preparation.
     void prepare (double sampleRate) { fs = sampleRate; }
 
     // Ends any running pulse; settings stay.

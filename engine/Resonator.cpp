@@ -76,7 +76,7 @@ Resonator::Resonator()
         previous[(std::size_t) k] = base + 2 * levelStride;
     }
 
-    // The processor configures the model after preparing it; until then a
+    // The engine configures the model after preparing it; until then a
     // default model at the base rate keeps every grid and index valid.
     for (int k = 0; k < numBars; ++k)
         setBarRigidity (k, ResonatorLimits::defaultRigidity[(std::size_t) k],

@@ -106,7 +106,7 @@ struct Resonator
     double inputPeriod;           // 2 pi
     std::int32_t inputBar = 0;
 
-    double dt = 1.0 / 44100.0;    // written by the processor's preparation before reset()
+    double dt = 1.0 / 44100.0;    // written by the engine's preparation before reset()
 
     const double ln10;
 

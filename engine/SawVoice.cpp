@@ -111,7 +111,9 @@ double SawVoice::nextSample()
         tone += tone < toneTarget ? slewStep : -slewStep;
 
     // Closed form of sum_k (-a)^k sin((k+1) phase): partials fall by the factor
-    // a per harmonic, so the spectrum is band-limited for a < 1.
+    // a per harmonic. The sum converges for a < 1 but never ends, so it is not
+    // band-limited: harmonic n, at a^(n - 1) times the fundamental, folds
+    // back once it passes the Nyquist frequency.
     const double s = std::sin (phase);
     const double q = std::cos (phase);
     const double a = brightness;

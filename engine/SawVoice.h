@@ -3,16 +3,18 @@
 #include "engine/JitterLFO.h"
 #include "engine/LinearADSR.h"
 
-// One voice of the sawtooth excitation: a band-limited, sawtooth-like
-// oscillator in closed form, with portamento, a chaotic vibrato and a linear
-// amplitude envelope. Tone and brightness move towards their targets by a
-// fixed step per sample so that timbre changes never click.
+// One voice of the sawtooth excitation: a sawtooth-like oscillator in closed
+// form whose partials fall geometrically, with portamento, a chaotic vibrato
+// and a linear amplitude envelope. It is not band-limited: the series has no
+// last partial, and those above the model's Nyquist frequency fold back,
+// weaker the darker the tone. Tone and brightness move towards their targets
+// by a fixed step per sample so that timbre changes never click.
 struct SawVoice
 {
     static constexpr double twoPiConstant = 6.283185307179586476925286766559;
     // Lowest and highest pitch a voice plays (C1 and about D#6): below, the
-    // resonator's bars get no usable fundamental; above, the closed-form
-    // spectrum runs into the model's Nyquist band.
+    // resonator's bars get no usable fundamental; above, ever stronger
+    // partials pass the model's Nyquist frequency and fold back.
     static constexpr double minimumFrequency = 32.7;
     static constexpr double maximumFrequency = 1244.51;
     static constexpr double slewStep = 0.00003;          // per sample

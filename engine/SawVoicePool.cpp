@@ -24,9 +24,16 @@ void SawVoicePool::reset()
         voiceNotes[i] = 0;
         levelTargets[i] = 1.0;
         levels[i] = 1.0;
+        startedThisBlock[i] = false;
     }
     currentVoice = 0;
     heldCount = 0;
+}
+
+void SawVoicePool::beginBlock()
+{
+    for (auto& started : startedThisBlock)
+        started = false;
 }
 
 double SawVoicePool::cappedTone (double t, double hz)
@@ -84,21 +91,21 @@ void SawVoicePool::noteOn (int midiNote, int channel, double velocity, double ch
         return;
     }
 
-    for (int i = 0; i < numVoices; ++i)
-    {
-        if (! voices[i].active)
-        {
-            currentVoice = i;
-            break;
-        }
-    }
-    // With every voice busy the voice of the previous note-on is taken over.
-    // It belongs to the new note from now on, so the new note's note-off
-    // releases it and the old key's note-off no longer can.
+    const int index = voiceForNewNote();
+    if (index < 0)
+        return; // every voice plays a note of this block: the note is dropped
+
+    // A voice taken over belongs to the new note from now on: the new note's
+    // note-off releases it and the old key's note-off no longer can. Its
+    // envelope attacks from where the old note left it rather than from
+    // silence, so the old note is not cut to zero; its vibrato is not
+    // carried over.
+    if (voices[index].active)
+        voices[index].vibratoDepth = 0.0;
+    currentVoice = index;
     voiceKeys[currentVoice] = mpe ? channel : midiNote;
     voiceNotes[currentVoice] = midiNote;
-
-    releaseHighest (currentVoice);
+    startedThisBlock[currentVoice] = true;
 
     auto& voice = voices[currentVoice];
     if (! mpe)
@@ -119,28 +126,15 @@ void SawVoicePool::noteOn (int midiNote, int channel, double velocity, double ch
     voice.noteOn (midiNote, false);
 }
 
-void SawVoicePool::releaseHighest (int newVoice)
+int SawVoicePool::voiceForNewNote() const
 {
     for (int i = 0; i < numVoices; ++i)
-        if (i != newVoice && ! voices[i].active)
-            return;
+        if (! voices[i].active)
+            return i;
 
-    const int candidate = VoiceTable::highestOtherNote (voiceNotes, numVoices, newVoice);
-    // Only the new voice itself is left as a candidate when no other voice
-    // holds a note: there is nothing to steal then.
-    if (candidate == newVoice)
-        return;
-
-    // A quick release: one thousand samples from full level to silence.
-    auto& envelope = voices[candidate].envelope;
-    if (envelope.level > 0.0)
-        envelope.releaseRate = 0.001;
-    else
-        envelope.level = 0.0;
-    envelope.attacking = false;
-    envelope.decaying = false;
-    envelope.releasing = envelope.level > 0.0;
-    voiceNotes[candidate] = 0;
+    return VoiceTable::voiceToTake (
+        voiceNotes, numVoices, [this] (int v) { return ! startedThisBlock[v]; },
+        [this] (int v) { return voices[v].envelope.level; });
 }
 
 void SawVoicePool::noteOff (int midiNote, int channel)

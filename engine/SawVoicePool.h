@@ -7,6 +7,10 @@
 // The sawtooth excitation: seven voices played as one legato voice (mono),
 // up to seven notes (poly) or one note per MIDI channel (MPE, always poly).
 // The mix of the voices is the excitation signal fed to the filters.
+//
+// Poly: a note takes the lowest free voice; with none free it takes over the
+// released voice faded furthest, or else the highest held note, never a voice
+// whose note began in the same block.
 struct SawVoicePool
 {
     static constexpr int numVoices = 7;
@@ -18,6 +22,10 @@ struct SawVoicePool
     void prepare (double timeStep);
     void reset();
 
+    // Called once per audio block before its notes: a voice whose note began
+    // in the current block is never taken over by another note of it.
+    void beginBlock();
+
     void noteOn (int midiNote, int channel, double velocity, double channelValue);
     void noteOff (int midiNote, int channel);
     void pitchBend (double bend, int channel, bool glide);
@@ -26,12 +34,9 @@ struct SawVoicePool
     void setTimbre (int channel, double value);
     void renderMix (double& out);
 
-    // Quick-releases the voice with the highest note other than newVoice,
-    // once the new note has taken the last free voice.
-    void releaseHighest (int newVoice);
-
     // Tone setting for a voice at the given pitch: high notes get a darker
-    // ceiling so that their upper partials stay clear of the Nyquist band.
+    // ceiling, which weakens the upper partials that fold back from above the
+    // Nyquist frequency (it does not remove them).
     static double cappedTone (double t, double hz);
     static double brightnessForTone (double cappedToneValue);
 
@@ -40,6 +45,7 @@ struct SawVoicePool
     double levels[numVoices];
     int32_t voiceKeys[numVoices];     // MIDI channel with MPE, note number otherwise; -1 for none
     int32_t voiceNotes[numVoices];    // note number; 0 when released or none
+    bool startedThisBlock[numVoices]; // the voice's note began in the current block
     int32_t currentVoice = 0;         // the voice of the last note-on
     int32_t heldCount = 0;            // keys held in mono mode
     bool poly = false;
@@ -47,5 +53,6 @@ struct SawVoicePool
 
 private:
     int findVoiceWithKey (int key) const;
+    int voiceForNewNote() const;
     void applyTone (SawVoice& voice, double t, double hz);
 };

@@ -68,6 +68,7 @@ void StringVoice::reset()
     mpeValue = 0.5;
     active = false;
     released = false;
+    noteWaiting = false;
     bend = 0.0;
 }
 
@@ -82,30 +83,81 @@ double StringVoice::computeSigma1 (int grid, double kappa, double gamma) const
     return sixLnTen / xi * (1.0 / t60High[grid] - 1.0 / t60Low);
 }
 
-void StringVoice::updateGridCoefficients (int grid, double frequency)
+StringVoice::StencilTerms StringVoice::stencilTerms (int grid, double frequency) const
 {
     const double k = dt;
     const double b = stiffnessTerm;
 
-    // Wave speed and stiffness chosen so that the stiff string's fundamental
-    // lands on the requested frequency.
+    // Stiffness and loss are those of the continuous stiff string whose
+    // fundamental is the requested frequency.
     const double gamma = 2.0 * frequency / std::sqrt (1.0 + b);
     const double kappa = std::sqrt (b) * gamma / pi;
-    sigma0[grid] = sixLnTen / t60Low;
-
     const double h = spacing[grid];
-    const double lambda = k * gamma / h;
     const double mu = k * kappa / (h * h);
-    const double loss = 2.0 * computeSigma1 (grid, kappa, gamma) * k / (h * h);
-    const double denominator = 1.0 + sigma0[grid] * k;
 
-    const double lambdaSquared = lambda * lambda;
-    const double muSquared = mu * mu;
+    StencilTerms terms;
+    terms.muSquared = mu * mu;
+    terms.loss = 2.0 * computeSigma1 (grid, kappa, gamma) * k / (h * h);
+    terms.denominator = 1.0 + sigma0[grid] * k;
+
+    // The wave term is then chosen so that the scheme itself, not the
+    // continuous string, has its lowest mode at the frequency: on the coarse
+    // grids of high, stiff notes the difference operators fall short of the
+    // derivatives and would leave that mode tens of cents flat. With both
+    // ends simply supported, mode 1 is sin(pi x) sampled on the grid and its
+    // two roots r exp(+-j w k) solve
+    //     D z^2 - (2 - 4 s (lambda^2 + e) - 16 mu^2 s^2) z + (1 - sigma0 k - 4 e s) = 0
+    // with s = sin^2(pi h / 2). Their sum 2 r cos(w k) and product r^2 give
+    //     2 - 4 s (lambda^2 + e) - 16 mu^2 s^2 = 2 cos(w k) sqrt(D (1 - sigma0 k - 4 e s)),
+    // linear in lambda^2: solved exactly for w = 2 pi frequency, losses and
+    // time step included.
+    const double s = lowestModeSineSquared[grid];
+    const double product = terms.denominator * (1.0 - sigma0[grid] * k - 4.0 * terms.loss * s);
+    const double rootSum = 2.0 * std::cos (2.0 * pi * frequency * k) * std::sqrt (product);
+    terms.lambdaSquared = (2.0 - 4.0 * s * terms.loss - 16.0 * terms.muSquared * s * s - rootSum) / (4.0 * s);
+
+    // A mode the stiffness alone already pushes past the frequency (or
+    // losses too large for an oscillating mode) cannot be tuned by the wave
+    // term; keep the continuous string's.
+    if (! (terms.lambdaSquared >= 0.0))
+    {
+        const double lambda = k * gamma / h;
+        terms.lambdaSquared = lambda * lambda;
+    }
+    return terms;
+}
+
+bool StringVoice::highestModeStable (int grid, double frequency) const
+{
+    // The highest mode of the grid, s = cos^2(pi h / 2), is the first to grow:
+    // its roots stay inside the unit circle while
+    //     s (lambda^2 + 2 e) + 4 mu^2 s^2 < 1.
+    const StencilTerms terms = stencilTerms (grid, frequency);
+    const double s = 1.0 - lowestModeSineSquared[grid];
+    return s * (terms.lambdaSquared + 2.0 * terms.loss) + 4.0 * terms.muSquared * s * s < 1.0;
+}
+
+void StringVoice::setSpacing (int grid, int intervals)
+{
+    spacing[grid] = 1.0 / intervals;
+    const double halfModeOneStep = std::sin (0.5 * pi * spacing[grid]);
+    lowestModeSineSquared[grid] = halfModeOneStep * halfModeOneStep;
+}
+
+void StringVoice::updateGridCoefficients (int grid, double frequency)
+{
+    sigma0[grid] = sixLnTen / t60Low;
+    const StencilTerms terms = stencilTerms (grid, frequency);
+    const double lambdaSquared = terms.lambdaSquared;
+    const double muSquared = terms.muSquared;
+    const double loss = terms.loss;
+    const double denominator = terms.denominator;
+
     centre[grid] = (2.0 - 2.0 * lambdaSquared - 6.0 * muSquared - 2.0 * loss) / denominator;
     endCentre[grid] = (2.0 - 2.0 * lambdaSquared - 5.0 * muSquared - 2.0 * loss) / denominator;
     neighbour[grid] = (4.0 * muSquared + lambdaSquared + loss) / denominator;
     secondNeighbour[grid] = -muSquared / denominator;
-    previousCentre[grid] = (sigma0[grid] * k - 1.0 + 2.0 * loss) / denominator;
+    previousCentre[grid] = (sigma0[grid] * dt - 1.0 + 2.0 * loss) / denominator;
     previousNeighbour[grid] = -loss / denominator;
 }
 
@@ -242,7 +294,18 @@ void StringVoice::setNote (double noteFreq, double upFreq0, double downFreq0, do
         const double a = 4.0 * k * computeSigma1 (grid, kappa, gamma) + gamma * gamma * k * k;
         const double bound = 1.0 / std::sqrt ((std::sqrt (16.0 * kappa * kappa * k * k + a * a) + a) * 0.5);
         gridSize[grid] = gridSizeFor (std::floor (bound), maxGridSize[grid]);
-        spacing[grid] = 1.0 / gridSize[grid];
+
+        // The bound holds for the continuous string's wave term; the tuned
+        // one is slightly larger, and on a fine grid sized right at the bound
+        // (short sustain, low notes) that can tip the highest mode over. One
+        // interval less restores the margin (a few tries at most, so the
+        // note-on stays cheap).
+        setSpacing (grid, gridSize[grid]);
+        for (int attempt = 0; attempt < 4 && gridSize[grid] > minGridSize
+                              && ! highestModeStable (grid, maxFrequency[grid]);
+             ++attempt)
+            setSpacing (grid, --gridSize[grid]);
+
         pluckGainBase[grid] = (k * k / spacing[grid]) * 4.0 * std::sqrt (8.0 * kappa * kappa + gamma * gamma)
                               / (1.0 + sigma0[grid] * k);
         updateGridCoefficients (grid, gridFrequency[grid]);
@@ -311,6 +374,12 @@ void StringVoice::noteOff (bool quick)
     if (! active)
         return;
 
+    if (noteWaiting)
+    {
+        waitingNote.released = true;
+        return;
+    }
+
     released = true;
     if (quick)
         gainDecrement = 0.001;
@@ -322,6 +391,50 @@ void StringVoice::noteOff (bool quick)
     }
     else
         gainDecrement = 0.0002;
+}
+
+void StringVoice::handOver (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
+                            double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar,
+                            double velocity)
+{
+    if (! active)
+    {
+        setNote (noteFreq, upFreq0, downFreq0, upFreq1, downFreq1, sustain, tone, inharmonicity, chorus, isPitchedBar);
+        noteOn (velocity);
+        return;
+    }
+
+    waitingNote = { { noteFreq, upFreq0, downFreq0, upFreq1, downFreq1 }, sustain, tone, inharmonicity, chorus,
+                    velocity, pluckPosition, isPitchedBar, false };
+    noteWaiting = true;
+
+    // The waiting note starts with the wheel and vibrato at rest, as on a
+    // free voice; a released voice no longer applies either to the old note.
+    bend = 0.0;
+    vibratoDepth = 0.0;
+
+    // A floor on the step, so that a gain already at 0 still ends the fade.
+    released = true;
+    gainDecrement = std::max (gain, 0.001) / handOverFadeSamples;
+}
+
+void StringVoice::startWaitingNote()
+{
+    const WaitingNote note = waitingNote;
+    const double keptBend = bend;
+    const double keptMpeValue = mpeValue;
+    const double keptVibratoDepth = vibratoDepth;
+
+    reset();
+    bend = keptBend;
+    mpeValue = keptMpeValue;
+    pluckPosition = note.pluckPosition;
+    setNote (note.frequencies[0], note.frequencies[1], note.frequencies[2], note.frequencies[3], note.frequencies[4],
+             note.sustain, note.tone, note.inharmonicity, note.chorus, note.pitchedBar);
+    noteOn (note.velocity);
+    vibratoDepth = keptVibratoDepth;
+    if (note.released)
+        noteOff (false);
 }
 
 void StringVoice::advance()
@@ -455,7 +568,10 @@ double StringVoice::nextSample (double pickup)
         gain -= gainDecrement;
         if (gain < 0.0)
         {
-            reset();
+            if (noteWaiting)
+                startWaitingNote();
+            else
+                reset();
             return 0.0;
         }
     }
@@ -464,12 +580,15 @@ double StringVoice::nextSample (double pickup)
     if (! (x > 0.0))
         x = 0.0;
 
-    // Linear interpolation between storage indices; a read at the far end
-    // sees the unwritten (zero) entries past the interior.
+    // Linear interpolation between storage indices (which sits one point
+    // towards the far end from the pickup's place on the string). On the
+    // smallest grids a high pickup would reach past the last interior point
+    // onto the fixed end, which never moves: the read stops at the last
+    // interior point instead, so no pickup position leaves a note silent.
     auto readGrid = [x] (const double* level, int n)
     {
-        const double y = n * x;
-        int i = static_cast<int> (std::min (std::floor (y), static_cast<double> (n - 1)));
+        const double y = std::min (n * x, static_cast<double> (n - 2));
+        const int i = static_cast<int> (std::floor (y));
         const double f = y - i;
         return (1.0 - f) * level[i] + f * level[i + 1];
     };

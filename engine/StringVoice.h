@@ -51,8 +51,19 @@ struct StringVoice
     void noteOn (double velocity);
 
     // Releases the voice: a fade of 5,000 samples (10,000 bowed), or 1,000
-    // when quick.
+    // when quick. While a handed-over note waits, the release is kept for it
+    // and the hand-over fade goes on unchanged.
     void noteOff (bool quick);
+
+    // Voice stealing: gives this sounding voice a new note (the arguments of
+    // setNote and noteOn). One grid cannot hold two notes and cannot be
+    // cleared while it rings without a click, so the old note fades out over
+    // handOverFadeSamples and the new one starts at the end of the fade,
+    // with the pluck position of the moment of hand-over, keeping the bend,
+    // timbre and vibrato depth sent to it meanwhile.
+    void handOver (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
+                   double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar,
+                   double velocity);
 
     // One time step of the grids; applies bends and vibrato first.
     void advance();
@@ -61,7 +72,22 @@ struct StringVoice
     // reads the output at the pickup position (0..1 along the string).
     double nextSample (double pickup);
 
+    // Stencil coefficients of a grid for its lowest mode to sound at the
+    // frequency (a bend or vibrato target, or the note).
     void updateGridCoefficients (int grid, double frequency);
+
+    // The squared wave and stiffness terms, the loss term e and the
+    // denominator 1 + sigma0 k of a grid tuned to a frequency.
+    struct StencilTerms
+    {
+        double lambdaSquared;
+        double muSquared;
+        double loss;
+        double denominator;
+    };
+    StencilTerms stencilTerms (int grid, double frequency) const;
+    bool highestModeStable (int grid, double frequency) const;
+    void setSpacing (int grid, int intervals);
     double computeSigma1 (int grid, double kappa, double gamma) const;
     static void stepGrid (double* __restrict next, const double* __restrict current,
                           const double* __restrict previousLevel, int n,
@@ -102,6 +128,9 @@ struct StringVoice
     double bendDownFrequency[2] = { 261.63, 523.26 };
 
     double spacing[2] = { 0.25, 0.25 };
+    // sin^2(pi h / 2) of each grid: the lowest mode's eigenvalue of the
+    // second difference is -4 of these (over h^2).
+    double lowestModeSineSquared[2] = { 0.1464466094067262, 0.1464466094067262 };
     double dt = 1.0 / 44100.0;
     static constexpr double pi = 3.14159265358979323846;
 
@@ -136,4 +165,27 @@ struct StringVoice
     // True while the coefficients are tuned away from the note (by a bend or
     // the vibrato), so that the first step without either tunes them back.
     bool coefficientsDetuned = false;
+
+    // About 1.5 ms at the model rate: short enough that the new note is not
+    // heard late, long enough that the old one does not click.
+    static constexpr double handOverFadeSamples = 64.0;
+
+    // The note handed over while the old one fades; valid while noteWaiting.
+    struct WaitingNote
+    {
+        double frequencies[5] = {}; // note, bend up and down of grid 0, of grid 1
+        double sustain = 0.0;
+        double tone = 0.0;
+        double inharmonicity = 0.0;
+        double chorus = 0.0;
+        double velocity = 0.0;
+        double pluckPosition = 0.0; // as at the note-on: the plug-in rewrites it every block
+        bool pitchedBar = false;
+        bool released = false; // its note-off came before it started
+    };
+    WaitingNote waitingNote;
+    bool noteWaiting = false;
+
+private:
+    void startWaitingNote();
 };

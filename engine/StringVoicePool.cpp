@@ -19,6 +19,7 @@ StringVoicePool::StringVoicePool()
     {
         voiceKeys[v] = -1;
         voiceNotes[v] = 0;
+        startedThisBlock[v] = false;
     }
 }
 
@@ -39,7 +40,14 @@ void StringVoicePool::reset()
         voices[v].reset();
         voiceNotes[v] = 0;
         voiceKeys[v] = -1;
+        startedThisBlock[v] = false;
     }
+}
+
+void StringVoicePool::beginBlock()
+{
+    for (auto& started : startedThisBlock)
+        started = false;
 }
 
 double StringVoicePool::frequencyOf (int note) const
@@ -58,17 +66,12 @@ void StringVoicePool::noteOn (int note, int channel, double velocity, double cha
     if (inharmonicity < 0.001)
         inharmonicity = 0.0;
 
-    int v = -1;
-    for (int i = 0; i < voiceCount; ++i)
-        if (! voices[i].active)
-        {
-            v = i;
-            break;
-        }
+    const int v = voiceForNewNote();
     if (v < 0)
-        return; // every voice still sounding or fading: the note is dropped
+        return; // every voice plays a note of this block: the note is dropped
 
     StringVoice& voice = voices[v];
+    const bool takenOver = voice.active;
     if (mpe)
     {
         if (bowed)
@@ -81,27 +84,38 @@ void StringVoicePool::noteOn (int note, int channel, double velocity, double cha
     // Both grids bend two semitones each way (grid 1 around its octave); the
     // two lowest notes do not bend down.
     const int m = std::clamp (note, lowestNote, highestNote);
-    voice.setNote (frequencyOf (m), frequencyOf (m + 2), m >= lowestNote + 2 ? frequencyOf (m - 2) : frequencyOf (m),
-                   frequencyOf (m + 14), frequencyOf (m + 10), sustain, tone, inharmonicity, chorus, pitchedBar);
-    voice.noteOn (mpe ? velocity * 1.2 : velocity);
+    const double frequencies[5] = { frequencyOf (m), frequencyOf (m + 2),
+                                    m >= lowestNote + 2 ? frequencyOf (m - 2) : frequencyOf (m), frequencyOf (m + 14),
+                                    frequencyOf (m + 10) };
+    const double startVelocity = mpe ? velocity * 1.2 : velocity;
+    if (takenOver)
+    {
+        voice.handOver (frequencies[0], frequencies[1], frequencies[2], frequencies[3], frequencies[4], sustain, tone,
+                        inharmonicity, chorus, pitchedBar, startVelocity);
+    }
+    else
+    {
+        voice.setNote (frequencies[0], frequencies[1], frequencies[2], frequencies[3], frequencies[4], sustain, tone,
+                       inharmonicity, chorus, pitchedBar);
+        voice.noteOn (startVelocity);
+    }
 
+    // A voice taken over answers to the new note's key only.
     voiceKeys[v] = mpe ? channel : note;
     voiceNotes[v] = note;
+    startedThisBlock[v] = true;
+}
 
+int StringVoicePool::voiceForNewNote() const
+{
     for (int i = 0; i < voiceCount; ++i)
         if (! voices[i].active)
-            return;
+            return i;
 
-    // No voice left free: cut short the highest note other than the new one,
-    // so that the next note finds a voice within 1,000 samples.
-    const int candidate = VoiceTable::highestOtherNote (voiceNotes, voiceCount, v);
-
-    if (voices[candidate].active)
-    {
-        voices[candidate].released = true;
-        voices[candidate].gainDecrement = 0.001;
-    }
-    voiceNotes[candidate] = 0;
+    // A voice already fading for a handed-over note keeps that note.
+    return VoiceTable::voiceToTake (
+        voiceNotes, voiceCount, [this] (int i) { return ! startedThisBlock[i] && ! voices[i].noteWaiting; },
+        [this] (int i) { return voices[i].gain; });
 }
 
 void StringVoicePool::noteOff (int note, int channel)

@@ -5,9 +5,12 @@
 #include "engine/StringVoice.h"
 
 // The seven string/bar voices of the plucked string, bowed string and pitched
-// bar. Turns notes into the five frequencies a voice needs, allocates voices,
-// keeps one voice free by cutting short the highest other note, and routes
-// note-offs, bend, vibrato depth and MPE timbre to the right voice.
+// bar. Turns notes into the five frequencies a voice needs, allocates voices
+// and routes note-offs, bend, vibrato depth and MPE timbre to the right voice.
+//
+// A note takes the lowest free voice; with none free it takes over the
+// released voice faded furthest, or else the highest held note, never a voice
+// whose note began in the same block.
 //
 // Keys are the MIDI channel in MPE mode and the note number otherwise.
 struct StringVoicePool
@@ -25,6 +28,10 @@ struct StringVoicePool
     // Frees every voice and clears the note tables.
     void reset();
 
+    // Called once per audio block before its notes: a voice whose note began
+    // in the current block is never taken over by another note of it.
+    void beginBlock();
+
     // channelValue is the channel's last timbre controller value (0..1);
     // sustain, tone, inharmonicity and chorus are the string parameters.
     void noteOn (int note, int channel, double velocity, double channelValue, double sustain, double tone,
@@ -41,6 +48,7 @@ struct StringVoicePool
     double noteFrequencies[tableSize];
     int32_t voiceKeys[voiceCount];
     int32_t voiceNotes[voiceCount];
+    bool startedThisBlock[voiceCount]; // the voice's note began in the current block
     int32_t lastVoice = 0;
     bool bowed = false;
     bool pitchedBar = false;
@@ -48,4 +56,5 @@ struct StringVoicePool
 
 private:
     int findVoiceWithKey (int key) const;
+    int voiceForNewNote() const;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 // The voice tables both pools keep: voiceKeys (the MIDI channel in MPE mode,
 // the note number otherwise, -1 for none) and voiceNotes (the note number, 0
@@ -21,23 +22,42 @@ namespace VoiceTable
         return -1;
     }
 
-    // The voice a note-on cuts short when it took the last free voice: the one
-    // holding the highest note other than `newVoice`'s, the lowest-numbered on
-    // a tie; voice 0 when no other voice holds a note.
-    inline int highestOtherNote (const int32_t* voiceNotes, int numVoices, int newVoice)
+    // The voice a note-on takes over when every voice still sounds; -1 when
+    // none may be taken. A released voice (note entry 0) goes first, the one
+    // faded furthest (lowest `fadeLevel`) before the others, because its tail
+    // is the least audible loss; only when none is released does the highest
+    // held note go. Ties keep the lower number. `mayTake (v)` is false for
+    // voices whose note began in the current block, so that the notes of one
+    // chord never push each other out.
+    template <typename MayTake, typename FadeLevel>
+    int voiceToTake (const int32_t* voiceNotes, int numVoices, MayTake&& mayTake, FadeLevel&& fadeLevel)
     {
-        int candidate = 0;
-        int highest = (voiceNotes[0] > 0 && newVoice != 0) ? voiceNotes[0] : 0;
+        int released = -1;
+        double lowestLevel = 0.0;
+        int held = -1;
+        int32_t highestNote = std::numeric_limits<int32_t>::min();
 
-        for (int v = 1; v < numVoices; ++v)
+        for (int v = 0; v < numVoices; ++v)
         {
-            if (v != newVoice && voiceNotes[v] > highest)
+            if (! mayTake (v))
+                continue;
+
+            if (voiceNotes[v] == 0)
             {
-                candidate = v;
-                highest = voiceNotes[v];
+                const double level = fadeLevel (v);
+                if (released < 0 || level < lowestLevel)
+                {
+                    released = v;
+                    lowestLevel = level;
+                }
+            }
+            else if (voiceNotes[v] > highestNote)
+            {
+                held = v;
+                highestNote = voiceNotes[v];
             }
         }
 
-        return candidate;
+        return released >= 0 ? released : held;
     }
 }

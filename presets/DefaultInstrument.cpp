@@ -1,9 +1,12 @@
 #include "processor/SkarnvelAudioProcessor.h"
+#include "processor/StateTreeAccess.h"
 
 void SkarnvelAudioProcessor::loadDefaultInstrument()
 {
     using namespace ParameterIDs;
 
+    // A host save sees the instrument before or after, never half reset.
+    const StateTreeAccess access (*this);
     setStateChangeInProgress (true);
 
     // A parameter moved just before may not have reached the tree yet (the
@@ -25,6 +28,12 @@ void SkarnvelAudioProcessor::loadDefaultInstrument()
 
     setDefaultStateProperties();
     apvts.state.setProperty (currentpreset, 0, nullptr);
+
+    // The notes of the preset left behind do not describe this sound: kept,
+    // they would come back beside "Default Instrument" after a reopen or a
+    // host restore, and a Save As would file them with a new preset. Written
+    // after the number, so that no loaded preset is marked by it.
+    apvts.state.setProperty (presetnotes, findPropertySpec (presetnotes)->defaultText, nullptr);
 
     setStateChangeInProgress (false);
 }

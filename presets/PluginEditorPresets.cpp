@@ -6,11 +6,10 @@
 #include "presets/PresetNotes.h"
 #include "presets/PresetsDialog.h"
 #include "processor/SkarnvelAudioProcessor.h"
+#include "processor/StateTreeAccess.h"
 
 namespace
 {
-    const juce::String defaultNotesText { "Preset notes" };
-
     // The arrows' hit areas in the bar's pixels; the box lies between them.
     constexpr int leftArrowEnd = 30;
     constexpr int rightArrowStart = 288;
@@ -39,6 +38,7 @@ PluginEditorPresets::PluginEditorPresets (SkarnvelAudioProcessor* processorToUse
 
     folder.moveUncategorisedPresets();
     rebuildPresetMenu();
+    followLoadedPreset();
     selectCurrentPreset();
 
     presetBox.onChange = [this] { presetMenuItemChosen(); };
@@ -56,7 +56,13 @@ PluginEditorPresets::~PluginEditorPresets()
 void PluginEditorPresets::refreshPresetBar()
 {
     rebuildPresetMenu();
+    followLoadedPreset();
     selectCurrentPreset();
+}
+
+bool PluginEditorPresets::isPresetModified() const noexcept
+{
+    return loaded().modified;
 }
 
 void PluginEditorPresets::markPresetModified()
@@ -110,15 +116,68 @@ void PluginEditorPresets::rebuildPresetMenu()
     presetBox.repaint();
 }
 
+LoadedPreset& PluginEditorPresets::loaded() const noexcept
+{
+    return processor->loadedPreset;
+}
+
 int PluginEditorPresets::currentPresetNumber() const
 {
-    const int number = (int) apvts->state.getProperty (ParameterIDs::currentpreset);
-    return number >= 1 && number <= menuFiles.size() ? number : 0;
+    const auto& file = loaded().file;
+    return file == juce::File() ? 0 : menuFiles.indexOf (file) + 1;
 }
 
 void PluginEditorPresets::setCurrentPresetNumber (int number)
 {
     apvts->state.setProperty (ParameterIDs::currentpreset, number, nullptr);
+}
+
+void PluginEditorPresets::followLoadedPreset()
+{
+    auto& preset = loaded();
+    const int number = (int) apvts->state.getProperty (ParameterIDs::currentpreset);
+
+    // A number this instance never gave its file was stored elsewhere (a
+    // host's project, the default instrument set directly): it names its
+    // file by position, as it did when it was stored.
+    if (! preset.isKnownUnder (number))
+    {
+        preset.file = number >= 1 && number <= menuFiles.size() ? menuFiles[number - 1] : juce::File();
+        preset.numberWhenLoaded = number;
+        preset.number = number;
+    }
+
+    keepNumberAtLoadedPosition();
+}
+
+void PluginEditorPresets::keepNumberAtLoadedPosition()
+{
+    auto& preset = loaded();
+    const int position = currentPresetNumber();
+
+    // Nothing loaded, or its file has gone: the number stays as stored. It
+    // names no preset for this bar, so nothing is saved over the file that
+    // now stands at that position.
+    if (position == 0)
+        return;
+
+    // A host saving the state now stores the position a new instance will
+    // find the file at.
+    if ((int) apvts->state.getProperty (ParameterIDs::currentpreset) != position)
+        setCurrentPresetNumber (position);
+
+    preset.number = position;
+}
+
+void PluginEditorPresets::setLoadedPreset (int index)
+{
+    auto& preset = loaded();
+    preset.file = index >= 0 ? menuFiles[index] : juce::File();
+    preset.numberWhenLoaded = index + 1;
+    preset.number = index + 1;
+
+    // Known before the tree hears the number, which makes the editor refresh.
+    setCurrentPresetNumber (index + 1);
 }
 
 void PluginEditorPresets::selectCurrentPreset()
@@ -128,13 +187,17 @@ void PluginEditorPresets::selectCurrentPreset()
 
 void PluginEditorPresets::setPresetModified (bool modified)
 {
-    presetModified = modified;
+    loaded().modified = modified;
     repaint (presetBox.getBounds());
 }
 
 // ---------------------------------------------------------------------------
 void PluginEditorPresets::presetMenuItemChosen()
 {
+    // A load, a save or the default instrument is one operation on the tree:
+    // a host save sees it whole or not at all.
+    const StateTreeAccess access (*processor);
+
     // While the audio fades for a rebuild the state must not be replaced
     // again; the box goes on showing the choice.
     if (processor->isFading())
@@ -151,7 +214,7 @@ void PluginEditorPresets::presetMenuItemChosen()
         case saveItem:
             selectCurrentPreset();
             if (current > 0)
-                savePreset (current);
+                savePreset();
             return;
 
         case saveAsItem:
@@ -171,7 +234,6 @@ void PluginEditorPresets::presetMenuItemChosen()
 
         case defaultInstrumentItem:
             resetToDefaultInstrument();
-            notes->setText (defaultNotesText);
             return;
 
         default:
@@ -202,7 +264,7 @@ bool PluginEditorPresets::loadPreset (int index)
     if (result.wasOk())
     {
         apvts->state.setProperty (ParameterIDs::mpemode, mpeMode, nullptr);
-        setCurrentPresetNumber (index + 1);
+        setLoadedPreset (index);
         notes->setText (apvts->state.getProperty (ParameterIDs::presetnotes).toString());
     }
 
@@ -219,14 +281,23 @@ bool PluginEditorPresets::loadPreset (int index)
 void PluginEditorPresets::resetToDefaultInstrument()
 {
     presetBox.setSelectedId (defaultInstrumentItem, juce::dontSendNotification);
+
+    // Forgotten first: the default values written next mark nothing.
+    auto& preset = loaded();
+    preset.file = juce::File();
+    preset.numberWhenLoaded = 0;
+    preset.number = 0;
+
     processor->loadDefaultInstrument();
+    // Its notes, which a Save As would file with a new preset.
+    notes->setText (apvts->state.getProperty (ParameterIDs::presetnotes).toString());
     setPresetModified (false);
 }
 
-void PluginEditorPresets::savePreset (int current)
+void PluginEditorPresets::savePreset()
 {
     const auto result = PresetFile::writePresetFile (*apvts, notes->textEditor.getText(),
-                                                     menuFiles[current - 1], folder);
+                                                     loaded().file, folder);
 
     // Writing the notes into the state marked the preset; a failed write
     // leaves it marked, since the file still differs.
@@ -281,7 +352,9 @@ void PluginEditorPresets::savePresetAs()
     }
 
     if (index >= 0)
-        setCurrentPresetNumber (index + 1);
+        setLoadedPreset (index);
+    else
+        keepNumberAtLoadedPosition();
 
     selectCurrentPreset();
     setPresetModified (false);
@@ -314,6 +387,8 @@ void PluginEditorPresets::deletePreset()
 // ---------------------------------------------------------------------------
 void PluginEditorPresets::buttonClicked (juce::Button*)
 {
+    const StateTreeAccess access (*processor);
+
     if (dialog->saveMode)
         savePresetAs();
     else
@@ -322,12 +397,16 @@ void PluginEditorPresets::buttonClicked (juce::Button*)
 
 void PluginEditorPresets::textEditorTextChanged (juce::TextEditor&)
 {
+    const StateTreeAccess access (*processor);
+
     if (currentPresetNumber() > 0)
         setPresetModified (true);
 }
 
 void PluginEditorPresets::mouseDown (const juce::MouseEvent& event)
 {
+    const StateTreeAccess access (*processor);
+
     if (processor->isFading())
         return;
 
@@ -381,7 +460,7 @@ void PluginEditorPresets::paint (juce::Graphics& g)
     g.setColour (pressedArrow == 2 ? PaletteColours::dimmed (paletteText) : paletteText);
     g.fillPath (rightArrow);
 
-    if (presetModified)
+    if (isPresetModified())
     {
         g.setColour (juce::Colour (255, 165, 0));
         g.fillEllipse (270.0f, 13.5f, 5.0f, 5.0f);

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "presets/LoadedPreset.h"
 #include "presets/PresetFolder.h"
 #include "presets/PresetsLF.h"
 
@@ -16,15 +17,18 @@ class PresetNotes;
 // default instrument, or loads any preset from one sub-menu per category.
 //
 // "currentpreset" holds the preset's position in the menu + 1 (0 for the
-// default instrument), so its item ID is "currentpreset" + 4. The menu keeps
-// the files its items named when it was built: Save, Delete and loading act
-// on exactly those files, even when the folder has changed since (another
-// instance saving, a file copied in). A "currentpreset" that names no item
-// (a number restored by the host, a preset deleted elsewhere) counts as the
-// default instrument.
+// default instrument), so its item ID is "currentpreset" + 4. But the folder
+// changes behind the instance (another instance saving, a file copied in or
+// deleted), so the bar knows the loaded preset by its file, which the
+// processor keeps for it (LoadedPreset): each time the menu is listed afresh
+// the box shows that file and "currentpreset" moves to its new position, and
+// Save, Delete and the arrows act on it. A number that names no file, or a
+// loaded file that has gone, counts as the default instrument: nothing is
+// saved over whatever now stands at that position.
 //
-// Everything here runs on the message thread. Loads and the default
-// instrument hold the audio thread in its fade while the state is replaced.
+// Everything here runs on the message thread, each menu choice, click and
+// notes edit inside one StateTreeAccess. Loads and the default instrument
+// hold the audio thread in its fade while the state is replaced.
 class PluginEditorPresets : public juce::Component,
                             public juce::Button::Listener,
                             public juce::TextEditor::Listener
@@ -49,7 +53,8 @@ public:
     // The editor's tree listener: the loaded preset differs from its file now.
     void markPresetModified();
 
-    bool isPresetModified() const noexcept { return presetModified; }
+    // Kept by the processor: the mark outlives the editor.
+    bool isPresetModified() const noexcept;
     int getPressedArrow() const noexcept { return pressedArrow; }
     const juce::String& getPresetsFolder() const noexcept { return presetsFolder; }
     juce::ComboBox& getPresetBox() noexcept { return presetBox; }
@@ -74,14 +79,22 @@ private:
     void rebuildPresetMenu();
     void presetMenuItemChosen();
     bool loadPreset (int index);
-    void savePreset (int current);
+    void savePreset();
     void savePresetAs();
     void deletePreset();
     void resetToDefaultInstrument();
 
-    // "currentpreset" when it names an item of the menu, otherwise 0.
+    LoadedPreset& loaded() const noexcept;
+    // The loaded file's position in the menu + 1; 0 when none is loaded or
+    // its file is no longer listed.
     int currentPresetNumber() const;
     void setCurrentPresetNumber (int number);
+    // After the folder was listed afresh: which file the tree's number means,
+    // and the number moved to that file's new position.
+    void followLoadedPreset();
+    void keepNumberAtLoadedPosition();
+    // A preset of the menu (by index) is now what plays; -1 for none.
+    void setLoadedPreset (int index);
     void selectCurrentPreset();
     void setPresetModified (bool modified);
 
@@ -94,7 +107,6 @@ private:
     juce::ComboBox presetBox { "Presets" };
     juce::String presetsFolder;
     PresetFolder folder { {} };
-    bool presetModified = false;
     int pressedArrow = 0;
 
     juce::Array<juce::File> menuFiles;

@@ -10,6 +10,7 @@
 
 #include "processor/ParameterIDs.h"
 #include "processor/StateSanitiser.h"
+#include "processor/StateTreeAccess.h"
 
 namespace PresetFile
 {
@@ -255,6 +256,7 @@ namespace PresetFile
         if (result.failed())
             return result;
 
+        const StateTreeAccess access (apvts);
         apvts.replaceState (tree);
         return juce::Result::ok();
     }

@@ -2,6 +2,7 @@
 
 #include "presets/PresetFolder.h"
 #include "processor/ParameterIDs.h"
+#include "processor/StateTreeAccess.h"
 
 namespace PresetFile
 {
@@ -19,6 +20,8 @@ namespace PresetFile
         if (! folder.holds (target))
             return juce::Result::fail ("A preset can only be saved inside the presets folder.");
 
+        // The notes and the flush land in the one state this writes.
+        const StateTreeAccess access (apvts);
         apvts.state.setProperty (ParameterIDs::presetnotes, notesText, nullptr);
 
         // copyState, not a plain copy of the tree: a control moved just before

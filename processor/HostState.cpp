@@ -2,6 +2,7 @@
 
 #include "processor/StateBlock.h"
 #include "processor/StateSanitiser.h"
+#include "processor/StateTreeAccess.h"
 
 namespace
 {
@@ -36,7 +37,7 @@ namespace
 
 void SkarnvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock lock (stateAccessLock);
+    const StateTreeAccess access (*this);
 
     // copyState flushes every parameter into its child first.
     const auto state = apvts.copyState();
@@ -50,23 +51,19 @@ void SkarnvelAudioProcessor::setStateInformation (const void* data, int sizeInBy
     // Parsed and sanitised before anything is locked or shared.
     const auto restored = readRestoredState (data, sizeInBytes);
 
-    const juce::ScopedLock lock (stateAccessLock);
+    // A block that is not ours changes nothing: no rebuild, no reset, and
+    // whatever is sounding goes on sounding.
+    if (! restored.isValid())
+        return;
 
-    if (restored.isValid())
-    {
-        // The audio thread must not configure the model from a tree that is
-        // half replaced: the hold keeps it waiting until the swap is done.
-        handover.setStateChangeInProgress (true);
-        apvts.replaceState (restored);
-        handover.requestImmediateRebuild();
-        handover.setStateChangeInProgress (false);
-    }
-    else
-    {
-        // Nothing loaded; the model is still configured afresh from the tree
-        // as it stands, as after any restore.
-        handover.requestImmediateRebuild();
-    }
+    const StateTreeAccess access (*this);
+
+    // The audio thread must not configure the model from a tree that is half
+    // replaced: the hold keeps it waiting until the swap is done.
+    handover.setStateChangeInProgress (true);
+    apvts.replaceState (restored);
+    handover.requestImmediateRebuild();
+    handover.setStateChangeInProgress (false);
 
     // The audio thread rebuilds and resets the model at the start of its next
     // block. Before prepareToPlay nothing renders, and the preparation

@@ -4,111 +4,17 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/InstrumentParameters.h"
+
 // The names every part of the plug-in uses for its 94 automatable parameters
 // and the 52 identifiers of the state tree. Nothing else defines an ID or a
 // display name; the tables below are read by loops wherever all of them are
 // needed (the layout, the cached raw values, presets, host state).
 namespace ParameterIDs
 {
-    // Host parameter index, in the order the parameters are added to the layout.
-    enum Param : int
-    {
-        bar0gain,
-        bar1gain,
-        bar2gain,
-        bar3gain,
-        bar4gain,
-        drivergain1,
-        drivergain2,
-        drivergain3,
-        drivergain4,
-        drive,
-        stringoutpos,
-        stringpluckpos,
-        stringsustain,
-        stringtone,
-        stringinharm,
-        stringchorus,
-        sawattack,
-        sawdecay,
-        sawrelease,
-        sawporta,
-        sawtone,
-        randepth,
-        strikerate,
-        eqlowfreq,
-        eqlowgain,
-        eqmidfreq,
-        eqmidgain,
-        eqhighfreq,
-        eqhighgain,
-        resonance,
-        cutoff,
-        filterattack,
-        filterdecay,
-        filtersustain,
-        filterrelease,
-        gatethreshold,
-        gatedepth,
-        gatelfo1,
-        gatelfo1host,
-        gatelfo2,
-        gatephase,
-        delaybpm,
-        delaynote,
-        delayfeedback,
-        delaylevel,
-        inputbar,
-        inputmov,
-        nonlinear,
-        stiffness,
-        bar0sustain,
-        bar1sustain,
-        bar2sustain,
-        bar3sustain,
-        bar4sustain,
-        bar0tone,
-        bar1tone,
-        bar2tone,
-        bar3tone,
-        bar4tone,
-        bar0mass,
-        bar1mass,
-        bar2mass,
-        bar3mass,
-        bar4mass,
-        spr0afreq,
-        spr1afreq,
-        spr2afreq,
-        spr3afreq,
-        spr4afreq,
-        spr5afreq,
-        spr6afreq,
-        spr7afreq,
-        spr8afreq,
-        spr9afreq,
-        spr0nonlin,
-        spr1nonlin,
-        spr2nonlin,
-        spr3nonlin,
-        spr4nonlin,
-        spr5nonlin,
-        spr6nonlin,
-        spr7nonlin,
-        spr8nonlin,
-        spr9nonlin,
-        spr0t60,
-        spr1t60,
-        spr2t60,
-        spr3t60,
-        spr4t60,
-        spr5t60,
-        spr6t60,
-        spr7t60,
-        spr8t60,
-        spr9t60,
-        numParameters
-    };
+    // The indices, counts and families are the engine's; the names below
+    // reach them as ParameterIDs::bar0gain, ParameterIDs::numBars and so on.
+    using namespace InstrumentParameters;
 
     enum class ParameterKind { floating, integer };
 
@@ -221,21 +127,26 @@ namespace ParameterIDs
     { "spr9t60", "Spr9T60", ParameterKind::floating, 10.0f, 100.0f, 40.0f, 0.01f, 1.0f },
     }};
 
-    inline constexpr int numBars = 5;
-    inline constexpr int numSprings = 10;
-
     const juce::String& id (Param p);
     const juce::String& displayName (Param p);
     inline const ParameterSpec& spec (Param p) { return parameterTable[(size_t) p]; }
 
-    // The per-bar and per-spring families are contiguous in the table.
-    inline Param barGain (int bar)          { return Param (bar0gain + bar); }
-    inline Param barSustain (int bar)       { return Param (bar0sustain + bar); }
-    inline Param barTone (int bar)          { return Param (bar0tone + bar); }
-    inline Param barMass (int bar)          { return Param (bar0mass + bar); }
-    inline Param springFrequency (int k)    { return Param (spr0afreq + k); }
-    inline Param springNonlinearity (int k) { return Param (spr0nonlin + k); }
-    inline Param springDecay (int k)        { return Param (spr0t60 + k); }
+    // The engine reads ranges and defaults from its own list, which holds no
+    // framework types; a row here that differed would present the host a
+    // parameter the engine does not play. The build refuses that.
+    constexpr bool rangesAgreeWithTheEngine()
+    {
+        for (int p = 0; p < numParameters; ++p)
+        {
+            const auto& row = parameterTable[(size_t) p];
+            const auto& engine = parameterRanges[(size_t) p];
+            if (row.minimum != engine.minimum || row.maximum != engine.maximum || row.defaultValue != engine.defaultValue)
+                return false;
+        }
+        return true;
+    }
+
+    static_assert (rangesAgreeWithTheEngine(), "the parameter table and the engine's ranges differ");
 }
 
 // State-tree identifiers: the 51 root properties in their declared order, then

@@ -68,4 +68,9 @@ void SkarnvelAudioProcessor::bindParameterPointers()
         rawParameterValues[(size_t) i] = apvts.getRawParameterValue (ParameterIDs::id ((ParameterIDs::Param) i));
         jassert (rawParameterValues[(size_t) i] != nullptr);
     }
+
+    SynthEngine::ParameterValues values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = rawParameterValues[i];
+    synth.bindParameters (values);
 }

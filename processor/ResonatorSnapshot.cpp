@@ -1,4 +1,5 @@
 #include "processor/SkarnvelAudioProcessor.h"
+#include "processor/StateTreeAccess.h"
 
 namespace
 {
@@ -45,13 +46,13 @@ namespace
 
 void SkarnvelAudioProcessor::seedRandomGenerator (juce::int64 seed)
 {
-    const juce::ScopedLock lock (stateAccessLock);
+    const StateTreeAccess access (*this);
     random.setSeed (seed);
 }
 
 void SkarnvelAudioProcessor::storeResonatorSnapshot()
 {
-    const juce::ScopedLock lock (stateAccessLock);
+    const StateTreeAccess access (*this);
     const auto& state = apvts.state;
     auto& snapshot = resonatorSnapshot;
 
@@ -76,7 +77,7 @@ void SkarnvelAudioProcessor::storeResonatorSnapshot()
 
 void SkarnvelAudioProcessor::restoreResonator()
 {
-    const juce::ScopedLock lock (stateAccessLock);
+    const StateTreeAccess access (*this);
     const HeldStateChange held (handover);
     auto& state = apvts.state;
     const auto& snapshot = resonatorSnapshot;
@@ -99,7 +100,7 @@ void SkarnvelAudioProcessor::restoreResonator()
 
 void SkarnvelAudioProcessor::randomiseResonator (bool bar0, bool bar1, bool bar2, bool bar3, bool bar4)
 {
-    const juce::ScopedLock lock (stateAccessLock);
+    const StateTreeAccess access (*this);
     const bool randomiseBar[numBars] = { bar0, bar1, bar2, bar3, bar4 };
 
     storeResonatorSnapshot();

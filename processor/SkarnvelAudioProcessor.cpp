@@ -1,6 +1,7 @@
 #include "processor/SkarnvelAudioProcessor.h"
 
 #include "editor/SkarnvelAudioProcessorEditor.h"
+#include "processor/StateTreeAccess.h"
 
 SkarnvelAudioProcessor::SkarnvelAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -25,7 +26,7 @@ SkarnvelAudioProcessor::SkarnvelAudioProcessor()
     for (int i = 0; i < 1000; ++i)
         random.setSeedRandomly();
 
-    resetMeters();
+    handover.clearMeters();
     messageThreadPoller.startTimerHz (30);
 }
 
@@ -43,11 +44,15 @@ bool SkarnvelAudioProcessor::hasEditor() const { return true; }
 int SkarnvelAudioProcessor::getNumPrograms() { return 1; }
 int SkarnvelAudioProcessor::getCurrentProgram() { return 0; }
 void SkarnvelAudioProcessor::setCurrentProgram (int) {}
-const juce::String SkarnvelAudioProcessor::getProgramName (int) { return {}; }
+// The VST3 wrapper publishes this one program to the host; hosts and
+// Steinberg's validator refuse a program without a name.
+const juce::String SkarnvelAudioProcessor::getProgramName (int) { return getName(); }
 void SkarnvelAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* SkarnvelAudioProcessor::createEditor()
 {
+    // The views and the preset bar read the tree as they are built.
+    const StateTreeAccess access (*this);
     return new SkarnvelAudioProcessorEditor (*this, apvts);
 }
 

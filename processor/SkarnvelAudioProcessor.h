@@ -3,24 +3,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "engine/DriveStage.h"
-#include "engine/GateEnvelope.h"
-#include "engine/InterpolationFilter.h"
-#include "engine/LadderVCF.h"
-#include "engine/MeterHistory.h"
-#include "engine/ParamSmoother.h"
-#include "engine/LookaheadLimiter.h"
-#include "engine/PeakSection.h"
-#include "engine/Resonator.h"
-#include "engine/SawVoicePool.h"
-#include "engine/ShelfSection.h"
-#include "engine/StrikerBank.h"
-#include "engine/SineLFO.h"
-#include "engine/StringVoicePool.h"
-#include "engine/TempoDelay.h"
+#include "engine/ControllerSink.h"
+#include "engine/SynthEngine.h"
+#include "presets/LoadedPreset.h"
 #include "processor/ParameterIDs.h"
 #include "processor/ThreadHandover.h"
 
@@ -35,28 +24,15 @@ struct ResonatorSnapshot
     int snapshotSpringSwitches[ParameterIDs::numSprings] {};
 };
 
-// Block-wide maxima and minimum that renderFrame accumulates and the audio
-// callback turns into the published meters.
-struct FrameMeters
-{
-    float framePeak = 0.0f;
-    float minLimiterGain = 1.0f;
-    float barLevelA[ParameterIDs::numBars] {};
-    float barLevelB[ParameterIDs::numBars] {};
-    uint32_t activeBars = 0;  // bit k: bar k received excitation
-};
-
 // The plug-in's audio processor: the object the host's VST3 wrapper creates
-// for each instance. It owns the parameter state tree and, by value, every
-// engine object, and publishes meters, activity flags and a few settings to
-// the editor and the preset bar.
-class SkarnvelAudioProcessor : public juce::AudioProcessor
+// for each instance. It owns the parameter state tree, the thread hand-over
+// and the instrument (a SynthEngine, by value), passes the host's buffers,
+// MIDI and tempo to the instrument, and publishes meters, activity flags and
+// a few settings to the editor and the preset bar.
+class SkarnvelAudioProcessor : public juce::AudioProcessor,
+                               private ControllerSink
 {
 public:
-    static constexpr int numSmoothers = 22;
-    static constexpr int numMeterHistories = 11;
-    static constexpr int numOutputs = 4;
-
     SkarnvelAudioProcessor();
     ~SkarnvelAudioProcessor() override;
 
@@ -80,11 +56,9 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-    void bindParameterPointers();
     void setDefaultStateProperties();
-    // Every parameter and switch back to its default, no preset loaded; the
-    // notes and the MPE mode stay. The preset bar's "Default Instrument".
+    // Every parameter and switch back to its default, no preset loaded, the
+    // default notes; the MPE mode stays. The preset bar's "Default Instrument".
     void loadDefaultInstrument();
 
     // Locates the user's preset folder and sets dataFolder; false when the
@@ -125,117 +99,53 @@ public:
     // randomisation). A timer calls it; tests may call it directly.
     void serviceMessageThreadRequests();
 
-    // ---- Engine (audio thread; prepareToPlay and state restore while stopped) --------
-    void resetMeters();
-    void handleMidi (const juce::MidiBuffer& midi);
-    void updateLiveParameters();
-    void tickParameterSmoothers();
-    void renderFrame (FrameMeters& meters, float (&out)[numOutputs]);
-    void updateModelFromState();
-    void updateBarsAndSprings();
-    // Puts both gate LFOs back to their start phases (the engine's own call).
-    void restartGateLfos();
+    // ---- The instrument ---------------------------------------------------------------
+    // For tests to read what the instrument plays with (message thread, audio stopped).
+    const SynthEngine& engine() const noexcept { return synth; }
 
     float raw (ParameterIDs::Param p) const noexcept { return rawParameterValues[(size_t) p]->load (std::memory_order_relaxed); }
-    // Writes a parameter as the host and the editor see a user edit.
-    void writeParameter (ParameterIDs::Param p, float normalisedValue);
-
-    // Engine objects, held by value; nothing here is allocated after construction.
-    Resonator resonator;
-    StringVoicePool stringVoices;
-    SawVoicePool sawVoices;
-    StrikerBank strikers;
-    ShelfSection eqHigh;
-    PeakSection eqMid;
-    ShelfSection eqLow;
-    LadderVCF vcf;
-    DriveStage driveStage;
-    GateEnvelope gateEnvelope;
-    SineLFO gateLfo1, gateLfo2;
-    TempoDelay tempoDelay;
-    std::array<LookaheadLimiter, numOutputs> limiters {};
-    std::array<InterpolationFilter, numOutputs> interpolationFilters {};
+    // Writes a parameter as the host and the editor see a user edit; also
+    // where the instrument's controllers write (audio thread).
+    void writeParameter (ParameterIDs::Param p, float normalisedValue) override;
 
     juce::AudioProcessorValueTreeState apvts;
     // After apvts: it stops listening to the tree before the tree goes.
     ThreadHandover handover;
     std::array<std::atomic<float>*, ParameterIDs::numParameters> rawParameterValues {};
-    std::array<ParamSmoother, numSmoothers> smoothers {};
-    std::array<MeterHistory, numMeterHistories> meterHistories {};
     ResonatorSnapshot resonatorSnapshot;
 
-    double pitchBend = 0.0;
-    std::array<double, 17> channelControlValues {};
-    float fadeGain = 1.0f;
-    float silenceEnvelope = 0.0f;
-    float samplesPerBlock = 0.0f;
-    int heldNotes = 0;
-    int excitationType = 4;
-    int gateDelayType = 1;
-    bool halted = true;
-    bool soundActive = false;
-    bool halfRate = false;
-    bool mpeEnabled = false;
-    bool gdOn = false, eqOn = true, vcfOn = false, wahOn = false;
     bool showDriverPage = false;
     juce::Random random;
     juce::String dataFolder;
+    // The preset bar's knowledge of the loaded file and its modified mark,
+    // kept here so that it outlives the editor.
+    LoadedPreset loadedPreset;
 
-    // Held by the whole-state operations that run outside the audio thread:
-    // host save and restore, and the resonator's snapshot, restore and
-    // randomise, which share the random generator, the snapshot and the tree.
-    // Whichever threads a host or the editor calls them on, they never overlap.
+    // The state tree's lock, taken only through a StateTreeAccess (see
+    // processor/StateTreeAccess.h for who holds it and when). It also keeps
+    // the random generator and the resonator snapshot to one thread at a time.
     juce::CriticalSection stateAccessLock;
 
-    // Audio side of the handshake and the half-rate cadence.
-    double hostSampleRate = 0.0;
-    int randomiseWaitSamples = 0;        // host samples spent waiting for a randomise
-    bool renderOnNextSample = true;      // half rate: whether the next host sample renders a frame
-
-    void setSmootherSteps (double sampleRate);
-    void snapSmoothers();
-    bool tickSmoother (int index);
-    void tickRenderSmoothers();
-
 private:
-    void prepareEngineObjects (bool is44k);
-    void resetEngineObjects();
-    void renderSamples (juce::AudioBuffer<float>& buffer, FrameMeters& meters);
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    // The raw values, for raw() and for the instrument.
+    void bindParameterPointers();
+
+    // Controller 104 from the instrument: left to the message thread.
+    void requestRandomise() override { handover.requestRandomise(); }
+
+    void handleMidi (const juce::MidiBuffer& midi);
+    std::optional<double> hostTempo() const;
     void finishRebuildIfReady (int numSamples);
     void rebuildModel();
-    void updateMetersAndSilence (const FrameMeters& meters);
+    void publishMeters (const FrameMeters& meters);
 
-    // MIDI events, and what they do to the current excitation.
-    void handleNoteOn (int note, int channel, double velocity);
-    void handleNoteOff (int note, int channel);
-    void handlePitchBend (int value, int channel);
-    void handleChannelPressure (int value);
-    void handleController (int controller, int value, int channel);
-    void handleModulationWheel (double value);
-    void startNote (int note, int channel, double velocity);
-    void stopNote (int note, int channel);
-    void bendNotes (int channel);
-    void setVibratoDepth (double depth);
-    void setChannelTimbre (int channel, double value);
-    void setStrikerHardness (double hardness, int channel);
-    void retriggerFilterEnvelope();
-    void releaseFilterEnvelope();
+    // After the hand-over: it reads the hand-over's state mirror.
+    SynthEngine synth { handover.stateMirror(), *this };
 
-    float interpolateOutput (int channel, float sample);
-    double hostTempo();
-    void updateGateOrDelayTempo (double bpm, bool hostSync);
-    void setPluckPosition (double position);
-    void configureResonatorGrids();
-    void configureDelay();
-
-    // Coefficient pushes of the smoothed parameters.
-    void applyLowShelf (double frequency, double gainDb);
-    void applyMidPeak (double frequency, double gainDb);
-    void applyHighShelf (double frequency, double gainDb);
-    void applyResonance (double resonance);
-    void applyDelayBpm (double bpm);
-    void applyDelayFeedback (double feedback);
-    void applyDelaySendLevel (double level);
+    // Audio side of the rebuild handshake.
+    double hostSampleRate = 0.0;
+    int randomiseWaitSamples = 0;        // host samples spent waiting for a randomise
 
     struct MessageThreadPoller : juce::Timer
     {

@@ -16,9 +16,6 @@ ThreadHandover::ThreadHandover()
 {
     static_assert (StateSlot::count == ParameterIDs::numStateProperties, "one mirror slot per state property");
     jassert (*ParameterIDs::statePropertyTable[StateSlot::spring0on].identifier == ParameterIDs::spring0on);
-
-    for (auto& value : mirror)
-        value.store (0.0);
 }
 
 ThreadHandover::~ThreadHandover() { detach(); }
@@ -57,7 +54,7 @@ void ThreadHandover::storeProperty (int slot, const juce::var& value) noexcept
     else if (spec.kind == ParameterIDs::PropertyKind::real)
         number = (double) value;
 
-    mirror[(size_t) slot].store (number, std::memory_order_relaxed);
+    mirror.store (slot, number);
 }
 
 void ThreadHandover::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

@@ -6,40 +6,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "engine/StateMirror.h"
 #include "processor/ParameterIDs.h"
-
-// Slots of the state mirror, in the order of ParameterIDs::statePropertyTable.
-namespace StateSlot
-{
-    enum : int
-    {
-        currentpreset,
-        presetnotes,
-        mpemode,
-        etype,
-        gdtype,
-        eqon,
-        vcfon,
-        wahon,
-        strikehostsync,
-        polyon,
-        filtmodwheelon,
-        cutoffenvon,
-        gdon,
-        hostsyncon,
-        lfo2on,
-        addlfos,
-        bar0stiffness,
-        spring0pos1 = bar0stiffness + ParameterIDs::numBars,  // pos1, pos2 interleaved per spring
-        spring0on = spring0pos1 + 2 * ParameterIDs::numSprings,
-        count = spring0on + ParameterIDs::numSprings
-    };
-
-    inline int barStiffness (int bar) { return bar0stiffness + bar; }
-    inline int springPos1 (int spring) { return spring0pos1 + 2 * spring; }
-    inline int springPos2 (int spring) { return spring0pos1 + 2 * spring + 1; }
-    inline int springOn (int spring) { return spring0on + spring; }
-}
 
 // Everything that crosses between the audio thread and the other threads
 // (message thread, host threads) goes through this one object; nothing else in
@@ -74,9 +42,11 @@ public:
 
     // The property as its int or double conversion gives it; a missing or
     // text property reads 0.
-    double real (int slot) const noexcept { return mirror[(size_t) slot].load (std::memory_order_relaxed); }
-    int integer (int slot) const noexcept { return (int) real (slot); }
-    bool isOn (int slot) const noexcept { return integer (slot) != 0; }
+    double real (int slot) const noexcept { return mirror.real (slot); }
+    int integer (int slot) const noexcept { return mirror.integer (slot); }
+    bool isOn (int slot) const noexcept { return mirror.isOn (slot); }
+    // What the engine reads the settings from.
+    const StateMirror& stateMirror() const noexcept { return mirror; }
 
     // ---- Rebuild requests (any thread) --------------------------------------
     // The editor's request after it changed a property; it changes nothing
@@ -143,7 +113,7 @@ private:
     void storeProperty (int slot, const juce::var& value) noexcept;
 
     juce::ValueTree* attachedState = nullptr;
-    std::array<std::atomic<double>, StateSlot::count> mirror {};
+    StateMirror mirror;
 
     std::atomic<uint32_t> requestedGeneration { 0 };
     std::atomic<uint32_t> servedGeneration { 0 };

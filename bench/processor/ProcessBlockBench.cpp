@@ -184,7 +184,7 @@ namespace
         }
 
         const double audioSeconds = (double) state.iterations() * blockSize / rate;
-        Result result { caseSeconds / audioSeconds, floorSeconds / audioSeconds, processor->halted };
+        Result result { caseSeconds / audioSeconds, floorSeconds / audioSeconds, processor->engine().isHalted() };
         state.counters["cpu_per_audio_s"] = result.cpu;
         state.counters["floor_per_audio_s"] = result.floor;
         state.counters["ratio"] = result.cpu / result.floor;

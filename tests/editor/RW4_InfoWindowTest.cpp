@@ -57,10 +57,11 @@ TEST (InfoWindow, PresetFolderTextIsTheDataFolderWithPresets)
 {
     RW4_InfoWindow window;
     EXPECT_EQ (window.getPresetsFolderText(), juce::String());
+    // No data folder found: no path that would name nothing.
     window.setPresetsFolder ({});
-    EXPECT_EQ (window.getPresetsFolderText(), "\\Presets");
+    EXPECT_EQ (window.getPresetsFolderText(), juce::String());
     window.setPresetsFolder ("/home/user/.config/Korvane Sonics/Skarnvel Vonde");
-    EXPECT_EQ (window.getPresetsFolderText(), "/home/user/.config/Korvane Sonics/Skarnvel Vonde\\Presets");
+    EXPECT_EQ (window.getPresetsFolderText(), "/home/user/.config/Korvane Sonics/Skarnvel Vonde/Presets");
     EXPECT_EQ (RW4_InfoWindow::titleText(), "Korvane Sonics - Skarnvel Vonde v3.2.6");
 }
 

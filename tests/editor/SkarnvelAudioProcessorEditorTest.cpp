@@ -1,4 +1,5 @@
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -183,7 +184,10 @@ TEST_F (EditorWindow, TheInformationButtonOpensTheOverlayAboveEverything)
     EXPECT_EQ (editor->getIndexOfChildComponent (&editor->infoWindow), editor->getNumChildComponents() - 1);
     EXPECT_FALSE (editor->infoWindow.isVisible());
     EXPECT_EQ (editor->infoWindow.getBounds(), editor->getLocalBounds());
-    EXPECT_EQ (editor->infoWindow.getPresetsFolderText(), processor.getDataFolder() + "\\Presets");
+    // The folder the preset bar lists, which exists.
+    EXPECT_EQ (editor->infoWindow.getPresetsFolderText(), processor.getDataFolder() + "/Presets");
+    EXPECT_TRUE (juce::File (editor->infoWindow.getPresetsFolderText()).isDirectory());
+    EXPECT_EQ (editor->infoWindow.getPresetsFolderText(), editor->presetBar.getPresetsFolder());
     EXPECT_FALSE (editor->presetsDialog.isVisible());
 
     GuiTest::Mouse mouse (*editor);
@@ -315,35 +319,122 @@ TEST_F (EditorWindow, EachPageShowsItsOwnPanels)
     }
 }
 
+namespace
+{
+    enum class View { driver, filter, odg, resControl, bar, springFreq, springNonlin, springDecay };
+
+    // Which slider each parameter belongs to, written out here from the
+    // views' slider numbering rather than taken from the editor's own table:
+    // two parameters swapped there would still agree with themselves.
+    struct ExpectedAttachment
+    {
+        juce::String parameter;
+        View view;
+        int index;
+    };
+
+    std::vector<ExpectedAttachment> expectedAttachments()
+    {
+        std::vector<ExpectedAttachment> list {
+            { "sawattack", View::driver, 0 }, { "sawdecay", View::driver, 1 }, { "sawrelease", View::driver, 2 },
+            { "sawtone", View::driver, 3 }, { "sawporta", View::driver, 4 }, { "stringsustain", View::driver, 5 },
+            { "stringtone", View::driver, 6 }, { "stringinharm", View::driver, 7 }, { "stringchorus", View::driver, 8 },
+            { "stringpluckpos", View::driver, 9 }, { "stringoutpos", View::driver, 10 }, { "randepth", View::driver, 11 },
+            { "strikerate", View::driver, 12 },
+
+            { "filterattack", View::filter, 0 }, { "filterdecay", View::filter, 1 }, { "filtersustain", View::filter, 2 },
+            { "filterrelease", View::filter, 3 }, { "cutoff", View::filter, 4 }, { "resonance", View::filter, 5 },
+
+            { "drive", View::odg, 0 }, { "gatethreshold", View::odg, 1 }, { "gatedepth", View::odg, 2 },
+            { "gatelfo1", View::odg, 3 }, { "gatelfo1host", View::odg, 4 }, { "gatelfo2", View::odg, 5 },
+            { "gatephase", View::odg, 6 }, { "delaybpm", View::odg, 7 }, { "delayfeedback", View::odg, 8 },
+            { "delaylevel", View::odg, 9 }, { "delaynote", View::odg, 10 },
+
+            { "inputbar", View::resControl, 0 }, { "inputmov", View::resControl, 1 }, { "nonlinear", View::resControl, 2 },
+            { "stiffness", View::resControl, 3 },
+            { "bar0gain", View::resControl, 5 }, { "bar1gain", View::resControl, 6 }, { "bar2gain", View::resControl, 7 },
+            { "bar3gain", View::resControl, 8 }, { "bar4gain", View::resControl, 9 },
+            { "drivergain1", View::resControl, 10 }, { "drivergain2", View::resControl, 11 },
+            { "drivergain3", View::resControl, 12 }, { "drivergain4", View::resControl, 13 },
+        };
+
+        for (int bar = 0; bar < 5; ++bar)
+        {
+            const juce::String name ("bar" + juce::String (bar));
+            list.push_back ({ name + "sustain", View::bar, 1 + bar });
+            list.push_back ({ name + "tone", View::bar, 6 + bar });
+            list.push_back ({ name + "mass", View::bar, 11 + bar });
+        }
+
+        for (int spring = 0; spring < 10; ++spring)
+        {
+            const juce::String name ("spr" + juce::String (spring));
+            list.push_back ({ name + "afreq", View::springFreq, spring });
+            list.push_back ({ name + "nonlin", View::springNonlin, spring });
+            list.push_back ({ name + "t60", View::springDecay, spring });
+        }
+
+        return list;
+    }
+
+    juce::Slider& sliderOf (SkarnvelAudioProcessorEditor& editor, View view, int index)
+    {
+        switch (view)
+        {
+            case View::driver:       return editor.driverView.getSlider (index);
+            case View::filter:       return editor.filterView.getSlider (index);
+            case View::odg:          return editor.odgView.getSlider (index);
+            case View::resControl:   return editor.resControlView.getSlider (index);
+            case View::bar:          return editor.resSetupView.getBarSlider (index);
+            case View::springFreq:   return editor.resSetupView.getSpringFreqSlider (index);
+            case View::springNonlin: return editor.resSetupView.getSpringNonlinSlider (index);
+            case View::springDecay:  break;
+        }
+
+        return editor.resSetupView.getSpringDecaySlider (index);
+    }
+}
+
 TEST_F (EditorWindow, EveryParameterButTheSixOfTheEqIsAttachedToItsOwnSlider)
 {
     auto editor = open();
+    const auto expected = expectedAttachments();
+    ASSERT_EQ (expected.size(), 88u);
+
+    // Each parameter at a value of its own, all set before any is checked, so
+    // that a slider showing another parameter's value stands out.
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        auto* ranged = apvts.getParameter (expected[i].parameter);
+        ASSERT_NE (ranged, nullptr) << expected[i].parameter;
+        ranged->setValueNotifyingHost (0.05f + 0.9f * (float) i / (float) (expected.size() - 1));
+    }
+
     std::set<juce::Slider*> sliders;
 
-    for (int p = 0; p < ParameterIDs::numParameters; ++p)
+    for (const auto& entry : expected)
     {
-        const auto parameter = ParameterIDs::Param (p);
-        auto* slider = editor->attachedSlider (parameter);
-        const bool isEq = parameter >= ParameterIDs::eqlowfreq && parameter <= ParameterIDs::eqhighgain;
+        SCOPED_TRACE (entry.parameter);
+        auto* ranged = apvts.getParameter (entry.parameter);
+        auto& slider = sliderOf (*editor, entry.view, entry.index);
+        sliders.insert (&slider);
 
-        if (isEq)
-        {
-            EXPECT_EQ (slider, nullptr);
-            continue;
-        }
+        const auto& range = ranged->getNormalisableRange();
+        EXPECT_EQ (slider.getMinimum(), range.start);
+        EXPECT_EQ (slider.getMaximum(), range.end);
+        EXPECT_NEAR (slider.getValue(), ranged->convertFrom0to1 (ranged->getValue()), 1e-3 * (range.end - range.start));
 
-        ASSERT_NE (slider, nullptr) << ParameterIDs::id (parameter);
-        sliders.insert (slider);
-
-        // The attachment moves the slider with the parameter, over its range.
-        auto* ranged = apvts.getParameter (ParameterIDs::id (parameter));
-        const float target = ranged->getValue() < 0.5f ? 0.9f : 0.1f;
-        ranged->setValueNotifyingHost (target);
-        EXPECT_NEAR (slider->getValue(), ranged->convertFrom0to1 (ranged->getValue()), 1e-3 * (slider->getMaximum() - slider->getMinimum()))
-            << ParameterIDs::id (parameter);
+        // The editor's own lookup agrees.
+        for (int p = 0; p < ParameterIDs::numParameters; ++p)
+            if (ParameterIDs::id (ParameterIDs::Param (p)) == entry.parameter)
+                EXPECT_EQ (editor->attachedSlider (ParameterIDs::Param (p)), &slider);
     }
 
     EXPECT_EQ (sliders.size(), 88u);
+
+    for (auto parameter : { ParameterIDs::eqlowfreq, ParameterIDs::eqlowgain, ParameterIDs::eqmidfreq,
+                            ParameterIDs::eqmidgain, ParameterIDs::eqhighfreq, ParameterIDs::eqhighgain })
+        EXPECT_EQ (editor->attachedSlider (parameter), nullptr);
 }
 
 TEST_F (EditorWindow, TheInputBarFollowsTheExcitationTypeFromTheStart)

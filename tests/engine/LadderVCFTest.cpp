@@ -45,6 +45,89 @@ std::vector<double> residuals (LadderVCF& filter, double h)
         result.push_back (y[i] - yp[i] + h * (f[i] + fp[i]));
     return result;
 }
+
+// Stage outputs and rates of this sample become the previous ones, as
+// processSample does after its solve.
+void advance (LadderVCF& filter)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        filter.previousOutputs()[i] = filter.currentOutputs()[i];
+        filter.previousRates()[i] = filter.currentRates()[i];
+    }
+}
+
+// A sawtooth-like wave of 30 harmonics falling as 1/k, scaled to a peak of
+// about 1: plenty of change per sample for the solve to follow.
+double brightWave (int n, double frequency, double sampleRate)
+{
+    double sum = 0.0;
+    for (int k = 1; k <= 30; ++k)
+        sum += std::sin (2.0 * pi * frequency * k * n / sampleRate) / k;
+    return sum / 1.8;
+}
+
+// The solve as the filter first had it: the same equations and start, but a
+// Jacobian with a factor (1 - y_i^2) on every stage term that the linear
+// stages do not have. Near full swing that factor falls to zero and the
+// iteration crawls; where it did converge, it found the solution, and the
+// corrected solve must find the same one. Its squares at the start are those
+// of the previous sample's final update.
+int solveWithFirstJacobian (LadderVCF& filter, double x, double h)
+{
+    double* y = filter.currentOutputs();
+    double* f = filter.currentRates();
+    const double* yp = filter.previousOutputs();
+    const double* fp = filter.previousRates();
+    const double k4 = 4.0 * filter.resonanceCoefficient;
+    double squares[4];
+    double tSquared = filter.saturationSquared;
+    for (int i = 0; i < 4; ++i)
+    {
+        y[i] = yp[i];
+        f[i] = fp[i];
+        squares[i] = yp[i] * yp[i];
+    }
+    double residual[4] = { 0.00001, 0.00001, 0.00001, 0.00001 };
+    for (int updates = 0;;)
+    {
+        double diagonal[4], below[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            diagonal[i] = 1.0 + h * (1.0 - squares[i]);
+            below[i] = -h * (1.0 - squares[i]);
+        }
+        const double corner = k4 * h * (1.0 - tSquared);
+        const double p0 = residual[0] / diagonal[0], q0 = -corner / diagonal[0];
+        const double p1 = (residual[1] - below[0] * p0) / diagonal[1], q1 = -below[0] * q0 / diagonal[1];
+        const double p2 = (residual[2] - below[1] * p1) / diagonal[2], q2 = -below[1] * q1 / diagonal[2];
+        double delta[4];
+        delta[3] = (residual[3] - below[2] * p2) / (diagonal[3] + below[2] * q2);
+        delta[0] = p0 + q0 * delta[3];
+        delta[1] = p1 + q1 * delta[3];
+        delta[2] = p2 + q2 * delta[3];
+        double largest = 0.0;
+        for (const double d : delta)
+            largest = std::max (largest, std::abs (d));
+        if (! (largest >= LadderVCF::convergenceLimit))
+            return updates;
+        for (int i = 0; i < 4; ++i)
+        {
+            y[i] -= delta[i];
+            squares[i] = y[i] * y[i];
+        }
+        const double t = std::tanh (k4 * y[3] + 1.2 * x);
+        tSquared = t * t;
+        f[0] = t + y[0];
+        f[1] = y[1] - y[0];
+        f[2] = y[2] - y[1];
+        f[3] = y[3] - y[2];
+        for (int i = 0; i < 4; ++i)
+            residual[i] = y[i] - yp[i] + h * (f[i] + fp[i]);
+        if (++updates >= LadderVCF::maximumUpdates)
+            return updates;
+    }
+}
 }
 
 TEST (LadderVCF, PassesLowsAndStopsHighs)
@@ -89,35 +172,73 @@ TEST (LadderVCF, OutputIsInvertedAndSilenceDecaysToSilence)
     EXPECT_LT (tail, 1e-7);
 }
 
-TEST (LadderVCF, NewtonSolveMeetsTheStageEquationsWithinItsBudget)
+TEST (LadderVCF, NewtonSolveMeetsTheStageEquationsInAHandfulOfUpdates)
 {
+    // The loud cases drive the input saturation hard at the highest cutoff
+    // the plug-in offers, with a bright input that changes a lot per sample.
     struct Case
     {
-        double input, cutoff, resonance;
+        double amplitude, cutoff, resonance, sampleRate;
+        bool bright;
     };
     const Case cases[] = {
-        { 0.01, 500.0, 0.0 }, { 0.3, 4000.0, 0.3 }, { 1.0, 12000.0, 0.9 }, { -0.8, 200.0, 0.5 },
+        { 0.01, 500.0, 0.0, 48000.0, false }, { 0.3, 4000.0, 0.3, 48000.0, false },
+        { 1.0, 12000.0, 0.9, 48000.0, false }, { -0.8, 200.0, 0.5, 48000.0, false },
+        { 4.0, 7000.0, 0.3, 44100.0, true }, { 6.0, 7000.0, 0.66, 48000.0, true },
+        { 8.0, 7000.0, 0.94, 44100.0, true }, { 8.0, 7000.0, 0.3, 48000.0, false },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "input " << c.input << " cutoff " << c.cutoff);
+        SCOPED_TRACE (testing::Message() << "amplitude " << c.amplitude << " cutoff " << c.cutoff << " resonance "
+                                         << c.resonance << " rate " << c.sampleRate);
+        LadderVCF filter = preparedFilter (c.sampleRate, c.cutoff, c.resonance);
+        const double h = 2.0 * pi * c.cutoff / c.sampleRate * 0.5;
+        int mostUpdates = 0;
+        for (int n = 0; n < 4000; ++n)
+        {
+            const double x = c.amplitude * (c.bright ? brightWave (n, 220.0, c.sampleRate) : std::sin (n * 0.05));
+            const int updates = filter.solveStages (x, h);
+            mostUpdates = std::max (mostUpdates, updates);
+            ASSERT_GE (updates, 1) << "sample " << n;
+            for (const double r : residuals (filter, h))
+                ASSERT_LT (std::abs (r), 1e-7) << "sample " << n;
+            advance (filter);
+        }
+        EXPECT_LE (mostUpdates, 5);
+    }
+}
+
+TEST (LadderVCF, LandsOnTheSolutionOfTheFirstSolveWhereverThatConverged)
+{
+    struct Case
+    {
+        double amplitude, cutoff, resonance;
+    };
+    const Case cases[] = { { 0.3, 2500.0, 0.6 }, { 1.0, 4000.0, 0.3 }, { 0.05, 7000.0, 0.94 }, { 4.0, 7000.0, 0.66 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "amplitude " << c.amplitude << " cutoff " << c.cutoff);
         LadderVCF filter = preparedFilter (48000.0, c.cutoff, c.resonance);
         const double h = 2.0 * pi * c.cutoff / 48000.0 * 0.5;
-        for (int n = 0; n < 400; ++n)
+        int compared = 0;
+        for (int n = 0; n < 4000; ++n)
         {
-            const double x = c.input * std::sin (n * 0.05);
-            const int updates = filter.solveStages (x, h);
-            ASSERT_GE (updates, 1);
-            ASSERT_LE (updates, LadderVCF::maximumUpdates);
-            if (updates < LadderVCF::maximumUpdates)
-                for (const double r : residuals (filter, h))
-                    ASSERT_LT (std::abs (r), 1e-7) << "sample " << n;
-            for (int i = 0; i < 4; ++i)
+            const double x = c.amplitude * brightWave (n, 220.0, 48000.0);
+            LadderVCF first = filter;
+            const bool firstConverged = solveWithFirstJacobian (first, x, h) < LadderVCF::maximumUpdates;
+            filter.solveStages (x, h);
+            // The first solve closed in only linearly, so its last step, under
+            // the 1e-8 limit, understates the distance it still had to go:
+            // it stopped up to about 1.5e-8 short of the solution.
+            if (firstConverged)
             {
-                filter.previousOutputs()[i] = filter.currentOutputs()[i];
-                filter.previousRates()[i] = filter.currentRates()[i];
+                ++compared;
+                for (int i = 0; i < 4; ++i)
+                    ASSERT_NEAR (filter.currentOutputs()[i], first.currentOutputs()[i], 5e-8) << "sample " << n << " stage " << i;
             }
+            advance (filter);
         }
+        EXPECT_GT (compared, 1000);
     }
 }
 

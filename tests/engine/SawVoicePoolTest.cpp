@@ -2,6 +2,7 @@
 
 #include "engine/SawVoicePool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -155,90 +156,103 @@ TEST (SawVoicePool, MonoComputesOnlyTheFirstVoice)
     EXPECT_EQ (f.pool.voices[3].phase, 0.0);
 }
 
-TEST (SawVoicePool, SeventhNoteQuickReleasesTheHighestOtherNote)
+TEST (SawVoicePool, NoteWithNoFreeVoiceTakesTheReleasedOrHighestHeldVoice)
 {
-    struct Case { std::vector<int> notes; int stolenNote; };
+    // Seven notes, each in its own block, some let go; then an eighth note.
+    struct Case { std::vector<int> notes; std::vector<int> released; int takenNote; };
     const Case cases[] = {
-        { { 60, 62, 64, 65, 67, 69, 50 }, 69 },
-        { { 72, 60, 62, 64, 65, 67, 80 }, 72 },   // the new note itself is never the victim
-        { { 50, 51, 52, 53, 54, 55, 40 }, 55 },
-        { { 70, 60, 60, 61, 62, 63, 64 }, 70 },   // voice 0 holds the highest note
+        { { 60, 62, 64, 65, 67, 69, 50 }, {}, 69 },
+        { { 72, 60, 62, 64, 65, 67, 80 }, {}, 80 },        // the highest held, whichever came last
+        { { 70, 60, 60, 61, 62, 63, 64 }, {}, 70 },        // voice 0 holds the highest note
+        { { 60, 62, 64, 65, 67, 69, 71 }, { 62, 67 }, 62 }, // released first: faded furthest
+        { { 60, 62, 64, 65, 67, 69, 71 }, { 67, 62 }, 67 },
     };
     for (const auto& c : cases)
     {
         PoolFixture f (true);
-        for (size_t i = 0; i + 1 < c.notes.size(); ++i)
+        for (const int n : c.notes)
         {
-            f.pool.noteOn (c.notes[i], 0, 1.0, 0.0);
-            f.render (50);
+            f.pool.beginBlock();
+            f.pool.noteOn (n, 0, 1.0, 0.0);
+            f.render (2000);
         }
-        f.render (2000);
-        // Six notes still leave a voice free: nothing stolen yet.
-        for (int v = 0; v < 6; ++v)
-            EXPECT_TRUE (f.sounding (v));
-
-        f.pool.noteOn (c.notes.back(), 0, 1.0, 0.0);
-        EXPECT_EQ (f.pool.currentVoice, 6);
-        int stolen = -1;
+        for (const int n : c.released)
+        {
+            f.pool.beginBlock();
+            f.pool.noteOff (n, 0);
+            f.render (1000);
+        }
+        // Seven notes on seven voices: none was cut short.
+        EXPECT_EQ (f.activeCount(), 7);
         for (int v = 0; v < SawVoicePool::numVoices; ++v)
-            if (f.pool.voices[v].envelope.releasing)
-                stolen = v;
-        ASSERT_GE (stolen, 0);
-        EXPECT_EQ (c.notes[static_cast<size_t> (stolen)], c.stolenNote);
-        EXPECT_EQ (f.pool.voiceNotes[stolen], 0);
-        EXPECT_EQ (f.pool.voices[stolen].envelope.releaseRate, 0.001);
-        EXPECT_TRUE (f.sounding (6));
+            EXPECT_EQ (f.pool.voices[v].envelope.releasing, f.pool.voiceNotes[v] == 0) << v;
 
-        // One thousand samples from full level to silence.
-        f.render (1002);
-        EXPECT_FALSE (f.pool.voices[stolen].active);
-        EXPECT_EQ (f.activeCount(), 6);
+        int taken = -1;
+        for (int v = 0; v < SawVoicePool::numVoices; ++v)
+            if (c.notes[static_cast<size_t> (v)] == c.takenNote)
+                taken = v;
+        const double levelBefore = f.pool.voices[taken].envelope.level;
+
+        f.pool.beginBlock();
+        f.pool.noteOn (40, 0, 1.0, 0.0);
+        EXPECT_EQ (f.pool.currentVoice, taken);
+        EXPECT_EQ (f.pool.voiceKeys[taken], 40);
+        EXPECT_EQ (f.pool.voiceNotes[taken], 40);
+        EXPECT_EQ (f.pool.voices[taken].note, 40.0);
+        // The new note attacks from where the old one was, not from silence.
+        EXPECT_EQ (f.pool.voices[taken].envelope.level, levelBefore);
+        EXPECT_TRUE (f.pool.voices[taken].envelope.attacking);
+
+        // No other voice was touched.
+        for (int v = 0; v < SawVoicePool::numVoices; ++v)
+            if (v != taken)
+                EXPECT_EQ (f.pool.voiceNotes[v] == 0, std::count (c.released.begin(), c.released.end(),
+                                                                  c.notes[static_cast<size_t> (v)]) > 0) << v;
+        f.render (100);
+        EXPECT_EQ (f.activeCount(), 7);
+        EXPECT_TRUE (f.sounding (taken));
     }
 }
 
-TEST (SawVoicePool, TakenOverVoiceBelongsToTheNewNote)
+TEST (SawVoicePool, NotesOfOneBlockNeverTakeEachOthersVoices)
 {
-    // Eight notes in one block: all seven voices are busy (the stolen one
-    // still fading) when the eighth arrives and takes over voice 6.
+    // Eight notes in one block: seven voices play the first seven, nothing is
+    // cut short, and the eighth finds no voice it may take.
     PoolFixture f (true);
+    f.pool.beginBlock();
     const int notes[] = { 60, 62, 64, 65, 67, 69, 71 };
     for (const int n : notes)
         f.pool.noteOn (n, 0, 1.0, 0.0);
-    EXPECT_EQ (f.activeCount(), 7);
     f.pool.noteOn (48, 0, 0.5, 0.0);
+    EXPECT_EQ (f.voiceOfKey (48), -1);
+    EXPECT_EQ (f.pool.currentVoice, 6);
+    f.render (100);
+    for (int v = 0; v < SawVoicePool::numVoices; ++v)
+    {
+        EXPECT_TRUE (f.sounding (v)) << v;
+        EXPECT_EQ (f.pool.voiceKeys[v], notes[v]) << v;
+    }
 
+    // In the next block a note takes over the highest one (71 on voice 6),
+    // which then belongs to the new note alone.
+    f.pool.beginBlock();
+    f.pool.noteOn (48, 0, 0.5, 0.0);
     EXPECT_EQ (f.pool.currentVoice, 6);
     EXPECT_EQ (f.pool.voiceKeys[6], 48);
-    EXPECT_EQ (f.pool.voiceNotes[6], 48);
-    EXPECT_EQ (f.pool.voices[6].note, 48.0);
     EXPECT_EQ (f.voiceOfKey (71), -1);
     f.render (100);
-
-    // The old key's note-off releases nothing that sounds.
     f.pool.noteOff (71, 0);
     EXPECT_TRUE (f.sounding (6));
-
-    // The takeover stole the highest note still held (67 on voice 4), after
-    // the seventh note had stolen 69 on voice 5.
-    EXPECT_FALSE (f.sounding (4));
-    EXPECT_FALSE (f.sounding (5));
-    EXPECT_EQ (f.pool.voiceNotes[4], 0);
-    EXPECT_EQ (f.pool.voiceNotes[5], 0);
-
-    // The new note's note-off releases exactly its own voice.
     f.pool.noteOff (48, 0);
     EXPECT_TRUE (f.pool.voices[6].envelope.releasing);
-    for (int v = 0; v < 4; ++v)
-        EXPECT_TRUE (f.sounding (v)) << "voice " << v;
 
     // Every remaining note-off releases its own note, and nothing hangs.
-    for (const int n : { 60, 62, 64, 65, 67, 69 })
+    for (int v = 0; v < 6; ++v)
     {
-        const int voice = f.voiceOfKey (n);
-        ASSERT_GE (voice, 0) << "note " << n;
-        f.pool.noteOff (n, 0);
-        EXPECT_FALSE (f.sounding (voice));
-        EXPECT_EQ (f.pool.voiceKeys[voice], -1);
+        EXPECT_TRUE (f.sounding (v)) << v;
+        f.pool.noteOff (notes[v], 0);
+        EXPECT_FALSE (f.sounding (v));
+        EXPECT_EQ (f.pool.voiceKeys[v], -1);
     }
     f.render (static_cast<int> (sampleRate));
     EXPECT_EQ (f.activeCount(), 0);
@@ -247,11 +261,14 @@ TEST (SawVoicePool, TakenOverVoiceBelongsToTheNewNote)
 TEST (SawVoicePool, TakenOverVoiceInMpeBelongsToTheNewChannel)
 {
     PoolFixture f (true, true);
+    f.pool.beginBlock();
     for (int ch = 1; ch <= 7; ++ch)
         f.pool.noteOn (59 + ch, ch, 1.0, 0.0);
-    f.pool.noteOn (40, 8, 1.0, 0.0);
+    f.render (100);
+    f.pool.beginBlock();
+    f.pool.noteOn (40, 8, 1.0, 0.0);   // takes the highest note, 66 on channel 7
     EXPECT_EQ (f.pool.voiceKeys[6], 8);
-    f.pool.noteOff (40, 7);
+    f.pool.noteOff (66, 7);
     EXPECT_TRUE (f.sounding (6));
     f.pool.noteOff (40, 8);
     EXPECT_FALSE (f.sounding (6));

@@ -101,57 +101,108 @@ TEST (StringVoicePool, NoteTakesLowestFreeVoiceWithItsFrequencies)
     EXPECT_DOUBLE_EQ (pool->voices[2].noteFrequency, pool->frequencyOf (84));
 }
 
-TEST (StringVoicePool, SeventhNoteQuickReleasesHighestOtherNote)
+TEST (StringVoicePool, SeventhNoteCutsNothingAndTheEighthTakesTheHighestHeld)
 {
     auto pool = makePool();
-    const int notes[] = { 60, 64, 79, 72, 62, 65 };
+    const int notes[] = { 60, 64, 79, 72, 62, 65, 84 };
     for (const int note : notes)
+    {
+        pool->beginBlock();
         play (*pool, note);
-    EXPECT_EQ (activeCount (*pool), 6);
+        render (*pool, 100);
+    }
+    EXPECT_EQ (activeCount (*pool), 7);
     for (const auto& voice : pool->voices)
         EXPECT_FALSE (voice.released);
 
-    // The seventh note leaves no voice free: the highest other note (79, on
-    // voice 2) is cut short, even though the new note (84) is higher.
-    play (*pool, 84);
-    EXPECT_EQ (pool->voiceNotes[6], 84);
+    // The eighth note takes the highest held note (84, on voice 6): the old
+    // note fades out quickly and the new one starts at the end of the fade.
+    pool->beginBlock();
+    play (*pool, 50);
+    pool->pitchBend (0.3, 1);   // MIDI handling bends the new note right after its note-on
+    EXPECT_EQ (pool->lastVoice, 6);
+    EXPECT_EQ (pool->voiceKeys[6], 50);
+    EXPECT_EQ (pool->voiceNotes[6], 50);
     for (int v = 0; v < StringVoicePool::voiceCount; ++v)
     {
-        EXPECT_EQ (pool->voices[v].released, v == 2) << v;
-        EXPECT_EQ (pool->voiceNotes[v], v == 2 ? 0 : (v == 6 ? 84 : notes[v])) << v;
+        EXPECT_EQ (pool->voices[v].released, v == 6) << v;
+        EXPECT_EQ (pool->voiceNotes[v], v == 6 ? 50 : notes[v]) << v;
     }
-    EXPECT_EQ (pool->voices[2].gainDecrement, 0.001);
+    EXPECT_TRUE (pool->voices[6].noteWaiting);
+    EXPECT_DOUBLE_EQ (pool->voices[6].gainDecrement, 1.0 / StringVoice::handOverFadeSamples);
 
-    // An eighth note within the 1,000-sample fade finds no voice.
-    render (*pool, 990);
-    play (*pool, 50);
-    for (int v = 0; v < StringVoicePool::voiceCount; ++v)
-        EXPECT_NE (pool->voiceNotes[v], 50);
+    render (*pool, static_cast<int> (StringVoice::handOverFadeSamples) + 2);
+    const auto& voice = pool->voices[6];
+    EXPECT_TRUE (voice.active);
+    EXPECT_FALSE (voice.noteWaiting);
+    EXPECT_FALSE (voice.released);
+    EXPECT_EQ (voice.gain, 1.0);
+    EXPECT_DOUBLE_EQ (voice.noteFrequency, pool->frequencyOf (50));
+    EXPECT_EQ (voice.bend, 0.3);
 
-    // After the fade the freed voice takes the next note, and the pool again
-    // cuts the highest other note (84 now).
-    render (*pool, 20);
-    EXPECT_FALSE (pool->voices[2].active);
-    play (*pool, 50);
-    EXPECT_EQ (pool->voiceNotes[2], 50);
-    EXPECT_EQ (pool->lastVoice, 2);
-    EXPECT_TRUE (pool->voices[6].released);
-    EXPECT_EQ (pool->voiceNotes[6], 0);
+    // A voice whose note is still waiting is not taken again.
+    pool->beginBlock();
+    play (*pool, 52);
+    EXPECT_EQ (pool->voiceNotes[2], 52);   // 79 was the highest held note
 }
 
-TEST (StringVoicePool, StealWithNoOtherHeldNoteTakesVoiceZero)
+TEST (StringVoicePool, ReleasedVoiceFadedFurthestGoesFirst)
 {
     auto pool = makePool();
-    for (int note = 40; note < 46; ++note)
+    pool->beginBlock();
+    for (int note = 60; note < 67; ++note)
         play (*pool, note);
-    for (int note = 40; note < 46; ++note)
+    render (*pool, 100);
+    // Released in the order 63, 61, 65: 63 has faded furthest.
+    for (const int note : { 63, 61, 65 })
+    {
+        pool->beginBlock();
         pool->noteOff (note, 1);
-    // All six still fading: the seventh note holds the only note left, so
-    // voice 0 is cut short.
+        render (*pool, 200);
+    }
+
+    pool->beginBlock();
+    play (*pool, 40);
+    EXPECT_EQ (pool->voiceNotes[3], 40);
+    EXPECT_TRUE (pool->voices[3].noteWaiting);
+    int fading = 0;
+    for (const auto& voice : pool->voices)
+        fading += voice.released ? 1 : 0;
+    EXPECT_EQ (fading, 3);   // no voice besides the taken one was touched
+
+    // The old key no longer reaches the voice; the new note's own note-off,
+    // arriving before it started, neither slows the hand-over fade nor is lost.
+    pool->noteOff (63, 1);
+    EXPECT_EQ (pool->voiceKeys[3], 40);
+    const double fadeStep = pool->voices[3].gainDecrement;
+    pool->noteOff (40, 1);
+    EXPECT_EQ (pool->voices[3].gainDecrement, fadeStep);
+    EXPECT_EQ (pool->voiceKeys[3], -1);
+
+    render (*pool, static_cast<int> (StringVoice::handOverFadeSamples) + 2);
+    EXPECT_TRUE (pool->voices[3].active);
+    EXPECT_DOUBLE_EQ (pool->voices[3].noteFrequency, pool->frequencyOf (40));
+    EXPECT_TRUE (pool->voices[3].released);
+    EXPECT_EQ (pool->voices[3].gainDecrement, 0.0002);
+}
+
+TEST (StringVoicePool, NotesOfOneBlockNeverTakeEachOthersVoices)
+{
+    auto pool = makePool();
+    pool->beginBlock();
+    for (int note = 60; note < 69; ++note)
+        play (*pool, note);
+    for (int v = 0; v < StringVoicePool::voiceCount; ++v)
+    {
+        EXPECT_EQ (pool->voiceNotes[v], 60 + v) << v;
+        EXPECT_FALSE (pool->voices[v].released) << v;
+    }
+    // Even when every one of them has been let go.
+    for (int note = 60; note < 67; ++note)
+        pool->noteOff (note, 1);
     play (*pool, 70);
-    EXPECT_EQ (pool->voiceNotes[6], 70);
-    EXPECT_EQ (pool->voices[0].gainDecrement, 0.001);
-    EXPECT_FALSE (pool->voices[6].released);
+    for (int v = 0; v < StringVoicePool::voiceCount; ++v)
+        EXPECT_NE (pool->voiceNotes[v], 70);
 }
 
 TEST (StringVoicePool, TwoVoicesOnOneNoteReleaseOnePerNoteOff)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -7,6 +8,10 @@
 #include <vector>
 
 #include "engine/StringVoicePool.h"
+#include "support/SpectralPeak.h"
+
+using testsupport::centsFrom;
+using testsupport::peakFrequency;
 
 namespace
 {
@@ -61,46 +66,65 @@ double renderPoolSample (StringVoicePool& pool, double pickup)
     return sum;
 }
 
-// Frequency of the strongest spectral peak in [low, high], from a
-// Hann-windowed DTFT searched coarse to fine.
-double peakFrequency (const std::vector<double>& signal, double rate, double low, double high)
+// At least 64 periods, a quarter to one second.
+int tuningWindowLength (double frequency, double rate)
 {
-    const size_t length = signal.size();
-    std::vector<double> windowed (length);
-    for (size_t n = 0; n < length; ++n)
-        windowed[n] = signal[n] * (0.5 - 0.5 * std::cos (2.0 * pi * n / (length - 1)));
+    return static_cast<int> (rate * std::clamp (64.0 / frequency, 0.25, 1.0));
+}
 
-    auto magnitude = [&] (double frequency)
-    {
-        // Goertzel recursion: one cosine per frequency.
-        const double coefficient = 2.0 * std::cos (2.0 * pi * frequency / rate);
-        double s1 = 0.0, s2 = 0.0;
-        for (const double x : windowed)
-        {
-            const double s0 = x + coefficient * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-        }
-        return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-    };
+struct GridTuning
+{
+    double grid0Cents;
+    double grid1Cents;
+};
 
-    double from = low, to = high, best = low;
-    for (const double step : { 0.5, 0.02, 0.001 })
+// Plays one note (bent by `bend` from the start) and measures the first
+// partial of both grids against the frequencies they are tuned to: grid 0 in
+// the voice's output as heard, grid 1 at one of its own points (in the output
+// the plucked string's second partial sits on top of it). A bowed voice is
+// measured without its bow, ringing from a half-sine start, so that the
+// friction's own pull on the pitch stays out of the measurement.
+GridTuning measureGridTuning (Mode mode, double rate, int note, double inharmonicity, double bend)
+{
+    auto pool = makePool (mode, rate);
+    StringVoice& voice = pool->voices[0];
+    pool->noteOn (note, 1, 0.8, 0.5, 7.0, 50.0, inharmonicity, 0.0);
+    voice.bend = bend;
+
+    double target[2] = { voice.noteFrequency, voice.octaveFrequency };
+    for (int g = 0; g < 2; ++g)
     {
-        double bestMagnitude = -1.0;
-        for (double f = from; f <= to; f += step)
-        {
-            const double m = magnitude (f);
-            if (m > bestMagnitude)
-            {
-                bestMagnitude = m;
-                best = f;
-            }
-        }
-        from = best - step;
-        to = best + step;
+        if (bend > 0.0)
+            target[g] += (voice.bendUpFrequency[g] - target[g]) * bend;
+        else if (bend < 0.0)
+            target[g] += (target[g] - voice.bendDownFrequency[g]) * bend;
     }
-    return best;
+
+    if (mode == Mode::bowed)
+    {
+        const int n = voice.gridSize[0];
+        for (int i = 0; i <= n - 2; ++i)
+            voice.newest[0][i] = voice.current[0][i] = std::sin (pi * (i + 1) / n);
+    }
+
+    const int skip = static_cast<int> (rate * 0.1);
+    const int length[2] = { tuningWindowLength (target[0], rate), tuningWindowLength (target[1], rate) };
+    const int grid1Point = voice.gridSize[1] / 3;
+    std::vector<double> signal[2];
+    for (int n = 0; n < skip + std::max (length[0], length[1]); ++n)
+    {
+        voice.advance();
+        const double out = mode == Mode::bowed ? voice.newest[0][voice.gridSize[0] / 3] : voice.nextSample (0.7);
+        if (n >= skip && n - skip < length[0])
+            signal[0].push_back (out);
+        if (n >= skip && n - skip < length[1])
+            signal[1].push_back (voice.newest[1][grid1Point]);
+    }
+    GridTuning tuning;
+    tuning.grid0Cents = centsFrom (signal[0], rate, target[0]);
+    // The bowed octave grid is never stepped.
+    tuning.grid1Cents = mode == Mode::bowed ? 0.0 : centsFrom (signal[1], rate, target[1]);
+    return tuning;
 }
 
 // Inspects the storage past the grid: nothing may be written there.
@@ -267,20 +291,29 @@ TEST (StringVoice, FullBendWithVibratoStaysStable)
                     voice.bend = 1.0;
                     voice.vibratoDepth = 1.0;
                     voice.mpe = false; // vibrato runs without MPE only
-                    double peak = 0.0, late = 0.0;
+                    // The first half second holds the strike; the last
+                    // 2,000 samples are compared with it.
+                    double peak = 0.0, early = 0.0, late = 0.0;
                     const int length = static_cast<int> (rate);
                     for (int n = 0; n < length; ++n)
                     {
                         const double out = renderPoolSample (*pool, 0.7);
                         ASSERT_TRUE (std::isfinite (out));
                         peak = std::max (peak, std::abs (out));
-                        if (n > length - 2000)
+                        if (n < length / 2)
+                            early = std::max (early, std::abs (out));
+                        if (n >= length - 2000)
                             late = std::max (late, std::abs (out));
                     }
-                    SCOPED_TRACE (std::string (nameOf (mode)) + " note " + std::to_string (note));
+                    SCOPED_TRACE (std::string (nameOf (mode)) + " note " + std::to_string (note) + " inharm "
+                                  + std::to_string (inharmonicity) + " rate " + std::to_string (rate));
                     EXPECT_LT (peak, 20.0);
-                    // A growing instability would end far above its start.
-                    EXPECT_LE (late, peak);
+                    EXPECT_GT (early, 1e-4);
+                    // A plucked or struck note only decays after its strike: a
+                    // growing mode would end above it. The bow feeds the
+                    // string all along and may settle louder than it starts.
+                    if (mode != Mode::bowed)
+                        EXPECT_LT (late, early);
                 }
 }
 
@@ -303,42 +336,93 @@ TEST (StringVoice, NoteA4SoundsAt440Hz)
             }
             const double f = peakFrequency (signal, rate, 400.0, 480.0);
             const double cents = 1200.0 * std::log2 (f / 440.0);
-            // The coarse bar grids and the bow's friction pull the pitch by up
-            // to about 4 cents; the plucked string is within 0.1 cent.
-            EXPECT_LT (std::abs (cents), mode == Mode::plucked ? 1.0 : 5.0)
+            // The bow's friction pulls the pitch by up to about 4 cents; the
+            // plucked string and the bar are within 0.1 cent.
+            EXPECT_LT (std::abs (cents), mode == Mode::bowed ? 5.0 : 1.0)
                 << nameOf (mode) << " at " << rate << ": " << f << " Hz";
         }
 }
 
-TEST (StringVoice, EveryNoteSoundsAtEveryPickup)
+TEST (StringVoice, EveryNoteKeepsItsLevelOverThePickupRange)
 {
-    // The read-out interpolates between storage indices, one point towards
-    // the far end; on the smallest bar grids the highest pickups land past
-    // the last interior point. Strings sound everywhere; bars up to 0.75.
-    struct Case
+    // The read-out sits one point towards the far end; on the smallest bar
+    // grids the highest pickups once reached the fixed end and fell silent.
+    // Level: RMS of the first 0.05 s, against the same note read at 0.7.
+    auto levelAt = [] (StringVoicePool& pool, int note, double inharmonicity, double pickup)
     {
-        Mode mode;
-        double highestPickup;
+        pool.reset();
+        pool.noteOn (note, 1, 0.8, 0.5, 7.0, 50.0, inharmonicity, 0.0);
+        const int length = 2205;
+        double sum = 0.0;
+        for (int n = 0; n < length; ++n)
+        {
+            const double out = renderPoolSample (pool, pickup);
+            sum += out * out;
+        }
+        return std::sqrt (sum / length);
     };
+
+    const double pickups[] = { 0.55, 0.6, 0.65, 0.75, 0.8, 0.83, 0.85, 0.87, 0.9 };
     for (const double rate : { 44100.0, 48000.0 })
-        for (const Case c : { Case { Mode::plucked, 0.9 }, Case { Mode::bowed, 0.9 }, Case { Mode::bar, 0.75 } })
-            for (const double inharmonicity : { 0.0, 100.0 })
-                for (const double pickup : { 0.55, 0.65, 0.75, 0.85, 0.9 })
+        for (const Mode mode : { Mode::plucked, Mode::bowed, Mode::bar })
+        {
+            auto pool = makePool (mode, rate);
+            // The bars' small grids change size from note to note; the
+            // strings' grids change slowly.
+            const int noteStep = mode == Mode::bar ? 1 : 4;
+            for (int note = 24; note <= 84; note += noteStep)
+                for (const double inharmonicity : { 0.0, 50.0, 100.0 })
                 {
-                    if (pickup > c.highestPickup)
-                        continue;
-                    auto pool = makePool (c.mode, rate);
-                    for (int note = 24; note <= 84; ++note)
+                    const double reference = levelAt (*pool, note, inharmonicity, 0.7);
+                    ASSERT_GT (reference, 1e-4) << nameOf (mode) << " note " << note;
+                    for (const double pickup : pickups)
                     {
-                        pool->reset();
-                        pool->noteOn (note, 1, 0.8, 0.5, 7.0, 50.0, inharmonicity, 0.0);
-                        double peak = 0.0;
-                        for (int n = 0; n < 1500; ++n)
-                            peak = std::max (peak, std::abs (renderPoolSample (*pool, pickup)));
-                        ASSERT_GT (peak, 1e-6) << nameOf (c.mode) << " note " << note << " pickup " << pickup
-                                               << " inharm " << inharmonicity << " at " << rate;
+                        const double decibels = 20.0 * std::log10 (levelAt (*pool, note, inharmonicity, pickup) / reference);
+                        // Near the end of a string its partials are small, but
+                        // no position may take a note away.
+                        EXPECT_GT (decibels, -15.0) << nameOf (mode) << " note " << note << " pickup " << pickup
+                                                    << " inharm " << inharmonicity << " at " << rate;
+                        EXPECT_LT (decibels, 10.0) << nameOf (mode) << " note " << note << " pickup " << pickup
+                                                   << " inharm " << inharmonicity << " at " << rate;
                     }
                 }
+        }
+}
+
+TEST (StringVoice, FirstPartialOfEachGridSitsOnItsFrequency)
+{
+    // The wave term is chosen from the scheme's own dispersion on each grid,
+    // so the coarse grids of high, stiff bars sound in tune as well as the
+    // fine grids of the strings: grid 0 on the note, grid 1 on its octave.
+    for (const double rate : { 44100.0, 48000.0 })
+        for (const Mode mode : { Mode::plucked, Mode::bowed, Mode::bar })
+            for (const int note : { 24, 36, 48, 54, 60, 66, 72, 75, 78, 81, 84 })
+                for (const double inharmonicity : { 0.0, 50.0, 100.0 })
+                {
+                    const GridTuning tuning = measureGridTuning (mode, rate, note, inharmonicity, 0.0);
+                    SCOPED_TRACE (std::string (nameOf (mode)) + " note " + std::to_string (note) + " inharm "
+                                  + std::to_string (inharmonicity) + " at " + std::to_string (rate));
+                    EXPECT_LT (std::abs (tuning.grid0Cents), 0.5);
+                    EXPECT_LT (std::abs (tuning.grid1Cents), 0.5);
+                }
+}
+
+TEST (StringVoice, FullBendsSoundOnTheirTargets)
+{
+    // Bends retune the coefficients every sample through the same solve.
+    for (const double rate : { 44100.0, 48000.0 })
+        for (const Mode mode : { Mode::plucked, Mode::bar })
+            for (const int note : { 48, 72, 84 })
+                for (const double inharmonicity : { 0.0, 100.0 })
+                    for (const double bend : { 1.0, -1.0 })
+                    {
+                        const GridTuning tuning = measureGridTuning (mode, rate, note, inharmonicity, bend);
+                        SCOPED_TRACE (std::string (nameOf (mode)) + " note " + std::to_string (note) + " inharm "
+                                      + std::to_string (inharmonicity) + " bend " + std::to_string (bend) + " at "
+                                      + std::to_string (rate));
+                        EXPECT_LT (std::abs (tuning.grid0Cents), 0.5);
+                        EXPECT_LT (std::abs (tuning.grid1Cents), 0.5);
+                    }
 }
 
 TEST (StringVoice, BendBackToCentreRetunesToTheNote)

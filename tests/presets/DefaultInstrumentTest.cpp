@@ -69,7 +69,7 @@ TEST_F (DefaultInstrumentTest, ParametersAlreadyInTheTreeReturnToTheirDefaultsTo
     }
 }
 
-TEST_F (DefaultInstrumentTest, SwitchesReturnToTheirDefaultsWhileNotesAndMpeModeStay)
+TEST_F (DefaultInstrumentTest, SwitchesAndNotesReturnToTheirDefaultsWhileTheMpeModeStays)
 {
     moveEveryProperty();
     apvts.state.setProperty (presetnotes, "My notes", nullptr);
@@ -88,7 +88,8 @@ TEST_F (DefaultInstrumentTest, SwitchesReturnToTheirDefaultsWhileNotesAndMpeMode
         EXPECT_EQ ((double) apvts.state.getProperty (id), property.defaultValue) << id.toString();
     }
 
-    EXPECT_EQ (apvts.state.getProperty (presetnotes).toString(), "My notes");
+    // The old preset's notes would otherwise come back with the state.
+    EXPECT_EQ (apvts.state.getProperty (presetnotes).toString(), "Preset notes");
     EXPECT_EQ ((int) apvts.state.getProperty (mpemode), 1);
     EXPECT_TRUE (apvts.state.getProperty (currentpreset).isInt());
     EXPECT_EQ ((int) apvts.state.getProperty (currentpreset), 0);

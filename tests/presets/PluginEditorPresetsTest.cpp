@@ -437,7 +437,7 @@ TEST_F (PresetBarTest, DeletingAPresetLoadsTheOneBeforeIt)
     EXPECT_FALSE (bar->isPresetModified());
 }
 
-TEST_F (PresetBarTest, DeletingTheFirstPresetLoadsTheDefaultInstrumentAndKeepsTheNotes)
+TEST_F (PresetBarTest, DeletingTheFirstPresetLoadsTheDefaultInstrumentWithItsNotes)
 {
     const auto first = writePreset ("Bars.One.kspreset", 10.0f);
     writePreset ("Bass.Two.kspreset", 20.0f);
@@ -451,7 +451,9 @@ TEST_F (PresetBarTest, DeletingTheFirstPresetLoadsTheDefaultInstrumentAndKeepsTh
     EXPECT_EQ (current(), 0);
     EXPECT_EQ (box().getSelectedId(), 4);
     EXPECT_FLOAT_EQ (drive(), 0.0f);
-    EXPECT_EQ (notes.textEditor.getText(), "Notes of Bars.One.kspreset");
+    // The deleted preset's notes would go into the next Save As.
+    EXPECT_EQ (notes.textEditor.getText(), "Preset notes");
+    EXPECT_EQ (state().getProperty (presetnotes).toString(), "Preset notes");
 }
 
 TEST_F (PresetBarTest, CancelDeletesNothing)

@@ -102,6 +102,7 @@ TEST (AudioCallback, NeverAllocates)
             state.setProperty (ParameterIDs::vcfon, 1, nullptr);
             state.setProperty (ParameterIDs::gdon, 1, nullptr);
             state.setProperty (ParameterIDs::hostsyncon, 1, nullptr);
+            state.setProperty (ParameterIDs::polyon, rate == 44100.0 ? 1 : 0, nullptr);  // poly at one rate, mono at the other
             processor.setRateAndBufferSizeDetails (rate, 256);
             processor.prepareToPlay (rate, 256);
 
@@ -122,6 +123,13 @@ TEST (AudioCallback, NeverAllocates)
                     for (const int controller : { 1, 21, 22, 23, 24, 25, 26, 27, 28, 74 })
                         midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, (block * 3) % 128), 3);
                 if (block == 100) midi.addEvent (juce::MidiMessage::controllerEvent (1, 104, 127), 4);
+                // Nine-note chords let go shortly before the next: voices are
+                // taken over, released and held ones alike.
+                for (int n = 0; n < 9; ++n)
+                {
+                    if (block % 12 == 7) midi.addEvent (juce::MidiMessage::noteOn (1, 50 + n + block % 5, (juce::uint8) 90), 5);
+                    if (block % 12 == 10) midi.addEvent (juce::MidiMessage::noteOff (1, 50 + n + (block - 3) % 5), 5);
+                }
 
                 // Requests come from outside the callback, as the editor makes them.
                 if (block == 40 || block == 200)

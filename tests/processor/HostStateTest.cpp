@@ -427,18 +427,18 @@ TEST (HostState, RestoreBeforePreparationOnlyStoresTheState)
     auto& processor = harness.processor();
     restore (processor, block);
     EXPECT_EQ ((int) processor.apvts.state[etype], 2);
-    EXPECT_EQ (processor.excitationType, 4);  // nothing configured yet
-    EXPECT_FALSE (processor.mpeEnabled);
+    EXPECT_EQ (processor.engine().excitationType(), 4);  // nothing configured yet
+    EXPECT_FALSE (processor.engine().isMpe());
 
     harness.prepare (44100.0, 128);
-    EXPECT_EQ (processor.excitationType, 2);
-    EXPECT_TRUE (processor.mpeEnabled);
-    EXPECT_EQ (processor.fadeGain, 1.0f);
+    EXPECT_EQ (processor.engine().excitationType(), 2);
+    EXPECT_TRUE (processor.engine().isMpe());
+    EXPECT_EQ (processor.engine().fadeGain(), 1.0f);
 
     // Nothing is left over for the first block: it renders at full gain.
     harness.runBlock (128);
     EXPECT_FALSE (processor.handover.isRebuildRequested());
-    EXPECT_EQ (processor.fadeGain, 1.0f);
+    EXPECT_EQ (processor.engine().fadeGain(), 1.0f);
 }
 
 TEST (HostState, RestoreWhilePlayingRebuildsBeforeTheNextFrame)
@@ -452,37 +452,57 @@ TEST (HostState, RestoreWhilePlayingRebuildsBeforeTheNextFrame)
     auto& processor = harness.processor();
     harness.prepare (48000.0, 256);
     harness.render (2048, 256, ProcessorHarness::noteOn (60));
-    ASSERT_TRUE (processor.soundActive);
+    ASSERT_TRUE (processor.engine().isSoundActive());
 
     // The host's thread only hands the new state over; the model is the
     // audio thread's and stays as it was until its next block.
     restore (processor, block);
-    EXPECT_EQ (processor.excitationType, 4);
-    EXPECT_FALSE (processor.mpeEnabled);
+    EXPECT_EQ (processor.engine().excitationType(), 4);
+    EXPECT_FALSE (processor.engine().isMpe());
 
     // The next block configures and resets first, then plays its notes on
     // the new model at full gain: no fade, no frame of the old model.
     harness.runBlock (256, ProcessorHarness::noteOn (62));
-    EXPECT_EQ (processor.excitationType, 2);
-    EXPECT_TRUE (processor.mpeEnabled);
-    EXPECT_EQ (processor.fadeGain, 1.0f);
+    EXPECT_EQ (processor.engine().excitationType(), 2);
+    EXPECT_TRUE (processor.engine().isMpe());
+    EXPECT_EQ (processor.engine().fadeGain(), 1.0f);
     EXPECT_FALSE (processor.handover.isRebuildRequested());
-    EXPECT_TRUE (processor.soundActive);
-    EXPECT_EQ (processor.heldNotes, 1);
+    EXPECT_TRUE (processor.engine().isSoundActive());
+    EXPECT_EQ (processor.engine().heldNotes(), 1);
 }
 
-TEST (HostState, UnrecognisedBlockStillReconfiguresFromTheUnchangedTree)
+TEST (HostState, UnrecognisedBlockChangesNothingAndTheSoundGoesOn)
 {
-    ProcessorHarness harness;
-    auto& processor = harness.processor();
-    harness.prepare (48000.0, 256);
-    harness.runBlock (256);
+    SkarnvelAudioProcessor other;
+    changeEverything (other, 5);
+    const auto valid = save (other);
 
-    processor.setStateInformation ("junk", 4);
-    EXPECT_TRUE (processor.handover.isRebuildRequested());
-    harness.runBlock (256);
-    EXPECT_FALSE (processor.handover.isRebuildRequested());
-    EXPECT_EQ (processor.fadeGain, 1.0f);
+    struct Case { const char* name; juce::MemoryBlock block; };
+    const Case cases[] = {
+        { "four bytes of junk", juce::MemoryBlock ("junk", 4) },
+        { "another plug-in's block", blockOf (std::string ("<OtherPlugin gain=\"0.5\"/>")) },
+        { "ours cut short", juce::MemoryBlock (valid.getData(), valid.getSize() / 2) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness harness;
+        auto& processor = harness.processor();
+        harness.prepare (48000.0, 256);
+        harness.render (4096, 256, ProcessorHarness::noteOn (60));
+        const float before = peakLevel (harness.lastBlock());
+        ASSERT_GT (before, 1e-3f);
+
+        processor.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        EXPECT_FALSE (processor.handover.isRebuildRequested());
+
+        // The next block goes on from the last: no reset, no fade.
+        const float after = peakLevel (harness.runBlock (256));
+        EXPECT_GT (after, 0.5f * before);
+        EXPECT_EQ (processor.engine().fadeGain(), 1.0f);
+        EXPECT_TRUE (processor.engine().isSoundActive());
+    }
 }
 
 TEST (HostState, FuzzedBlocksNeverCrashOrLeaveTheDomains)
@@ -526,7 +546,7 @@ TEST (HostState, FuzzedBlocksNeverCrashOrLeaveTheDomains)
 
         // An exact-size heap copy: a read past the block shows under the
         // address sanitizer.
-        std::unique_ptr<char[]> copy (new char[bytes.size() + 1]);
+        std::unique_ptr<char[]> copy (new char[bytes.size()]);
         std::memcpy (copy.get(), bytes.data(), bytes.size());
         processor.setStateInformation (copy.get(), (int) bytes.size());
         accepted += StateBlock::read (copy.get(), (int) bytes.size()) != nullptr ? 1 : 0;

@@ -1,80 +1,51 @@
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "processor/SkarnvelAudioProcessor.h"
+#include "support/Vst3Host.h"
+#include "tools/render/HostedPluginState.h"
 
+// The processor's part of MIDI: the host's events reach the instrument, the
+// controllers' writes reach the host's parameters and controller 104 reaches
+// the hand-over. What each message does to the sound is the engine's
+// (tests/engine/SynthEngineMidiTest).
 namespace
 {
     struct Midi
     {
         std::unique_ptr<SkarnvelAudioProcessor> owner = std::make_unique<SkarnvelAudioProcessor>();
         SkarnvelAudioProcessor& p = *owner;
+        juce::AudioBuffer<float> empty { 4, 0 };
 
-        explicit Midi (std::initializer_list<std::pair<const juce::Identifier*, int>> properties = {})
+        Midi()
         {
-            for (auto& [id, value] : properties)
-                p.apvts.state.setProperty (*id, value, nullptr);
             p.setRateAndBufferSizeDetails (44100.0, 256);
             p.prepareToPlay (44100.0, 256);
         }
 
+        // An empty block: its MIDI is handled, nothing is rendered.
         void send (const juce::MidiMessage& message)
         {
             juce::MidiBuffer buffer;
             buffer.addEvent (message, 0);
-            p.handleMidi (buffer);
+            p.processBlock (empty, buffer);
         }
 
         void sendBytes (std::vector<juce::uint8> bytes)
         {
             juce::MidiBuffer buffer;
             buffer.addEvent (bytes.data(), (int) bytes.size(), 0);
-            p.handleMidi (buffer);
+            p.processBlock (empty, buffer);
         }
 
         float normalised (ParameterIDs::Param param) { return p.getParameters()[(int) param]->getValue(); }
     };
-
-    using ID = const juce::Identifier*;
 }
 
-TEST (MidiHandling, NoteRangeAndVelocityZero)
-{
-    struct Case { int note; int held; };
-    for (const auto c : { Case { 23, 0 }, Case { 24, 1 }, Case { 60, 1 }, Case { 84, 1 }, Case { 85, 0 }, Case { 127, 0 } })
-    {
-        SCOPED_TRACE (c.note);
-        Midi midi;
-        midi.send (juce::MidiMessage::noteOn (1, c.note, (juce::uint8) 100));
-        EXPECT_EQ (midi.p.heldNotes, c.held);
-        EXPECT_EQ (midi.p.soundActive, c.held == 1);
-        EXPECT_FLOAT_EQ (midi.p.silenceEnvelope, c.held == 1 ? 0.1f : 0.0f);
-
-        // A note-on with velocity 0 is a note-off; a note-off out of range
-        // leaves the count alone.
-        midi.send (juce::MidiMessage::noteOn (1, c.note, (juce::uint8) 0));
-        EXPECT_EQ (midi.p.heldNotes, 0);
-        midi.send (juce::MidiMessage::noteOff (1, c.note));
-        EXPECT_EQ (midi.p.heldNotes, 0);
-    }
-}
-
-TEST (MidiHandling, PitchBendValues)
-{
-    struct Case { int value; double bend; };
-    for (const bool mpe : { false, true })
-        for (const auto c : { Case { 0, -1.0 }, Case { 8192, 0.0 }, Case { 16383, 1.0 }, Case { 4096, -0.5 }, Case { 12287, 4095.0 / 8191.0 } })
-        {
-            SCOPED_TRACE (c.value);
-            Midi midi { { &ParameterIDs::mpemode, mpe ? 1 : 0 } };
-            midi.send (juce::MidiMessage::pitchWheel (3, c.value));
-            EXPECT_DOUBLE_EQ (midi.p.pitchBend, c.bend * (mpe ? 24.0 : 1.0));
-        }
-}
-
-TEST (MidiHandling, ControllersWriteParameters)
+TEST (MidiHandling, ControllersWriteTheHostParameters)
 {
     struct Case { int controller; ParameterIDs::Param parameter; };
     const Case cases[] = {
@@ -93,119 +64,6 @@ TEST (MidiHandling, ControllersWriteParameters)
         EXPECT_FLOAT_EQ (midi.p.raw (c.parameter), ParameterIDs::spec (c.parameter).minimum);
         midi.send (juce::MidiMessage::controllerEvent (5, c.controller, 64));
         EXPECT_NEAR (midi.normalised (c.parameter), 64.0f / 127.0f, 0.011f);  // within one parameter step
-    }
-}
-
-TEST (MidiHandling, ModulationWheelMapping)
-{
-    using P = ParameterIDs::Param;
-    struct Case
-    {
-        const char* name;
-        int etype, mpe, vcf, wah, modwheel;
-        P target;        // numParameters: no parameter is written
-        float expected;  // normalised, for u = 100/127
-    };
-    const float u = 100.0f / 127.0f;
-    const Case cases[] = {
-        { "wheel drives the cutoff", 4, 0, 1, 0, 1, P::cutoff, u },
-        { "wheel drives the wah cutoff", 2, 0, 1, 1, 1, P::cutoff, 0.4f * u + 0.12f },
-        { "vcf off falls through to the sawtooth tone", 1, 0, 0, 0, 1, P::sawtone, u },
-        { "strikers never take the cutoff", 5, 0, 1, 0, 1, P::numParameters, 0.0f },
-        { "string pluck position", 3, 0, 0, 0, 0, P::stringpluckpos, u },
-        { "bowed string with MPE", 3, 1, 0, 0, 0, P::stringpluckpos, u },
-        { "plucked with MPE does nothing", 2, 1, 0, 0, 0, P::numParameters, 0.0f },
-        { "sawtooth with MPE does nothing", 1, 1, 0, 0, 0, P::numParameters, 0.0f },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        Midi midi { { &ParameterIDs::etype, c.etype }, { &ParameterIDs::mpemode, c.mpe }, { &ParameterIDs::vcfon, c.vcf },
-                    { &ParameterIDs::wahon, c.wah }, { &ParameterIDs::filtmodwheelon, c.modwheel } };
-
-        std::vector<float> before;
-        for (int i = 0; i < ParameterIDs::numParameters; ++i)
-            before.push_back (midi.normalised ((P) i));
-
-        midi.send (juce::MidiMessage::controllerEvent (1, 1, 100));
-
-        for (int i = 0; i < ParameterIDs::numParameters; ++i)
-        {
-            if (i == (int) c.target)
-                EXPECT_NEAR (midi.normalised ((P) i), c.expected, 0.002f) << ParameterIDs::id ((P) i);
-            else
-                EXPECT_EQ (midi.normalised ((P) i), before[(size_t) i]) << ParameterIDs::id ((P) i);
-        }
-    }
-}
-
-TEST (MidiHandling, StrikerHardnessFromWheelAndTimbre)
-{
-    {
-        Midi midi { { &ParameterIDs::etype, 5 } };
-        midi.send (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 127));
-        midi.send (juce::MidiMessage::controllerEvent (1, 1, 0));
-        EXPECT_DOUBLE_EQ (midi.p.strikers.strikers[4].hardness, 0.0);
-    }
-    {
-        // MPE: a note-on's hardness is 1 - the channel's last controller 74.
-        Midi midi { { &ParameterIDs::etype, 5 }, { &ParameterIDs::mpemode, 1 } };
-        midi.send (juce::MidiMessage::noteOn (2, 36, (juce::uint8) 10));
-        EXPECT_DOUBLE_EQ (midi.p.strikers.strikers[0].hardness, 1.0);
-        midi.send (juce::MidiMessage::controllerEvent (3, 74, 127));
-        EXPECT_DOUBLE_EQ (midi.p.channelControlValues[3], 1.0);
-        midi.send (juce::MidiMessage::noteOn (3, 37, (juce::uint8) 10));
-        EXPECT_DOUBLE_EQ (midi.p.strikers.strikers[1].hardness, 0.0);
-    }
-}
-
-TEST (MidiHandling, MonoSawtoothSoundsUntilTheLastKey)
-{
-    Midi midi { { &ParameterIDs::etype, 1 } };
-    auto& voice = midi.p.sawVoices.voices[0];
-    midi.send (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100));
-    midi.send (juce::MidiMessage::noteOn (1, 59, (juce::uint8) 100));
-    midi.send (juce::MidiMessage::noteOff (1, 57));
-    EXPECT_TRUE (voice.active);
-    EXPECT_FALSE (voice.envelope.releasing);
-    voice.envelope.level = 0.5;  // no frame has run the attack yet
-    midi.send (juce::MidiMessage::noteOff (1, 59));
-    EXPECT_TRUE (voice.envelope.releasing);
-    EXPECT_EQ (midi.p.heldNotes, 0);
-}
-
-TEST (MidiHandling, FilterEnvelopeRestartsPerNoteAndReleasesOnTheLast)
-{
-    Midi midi { { &ParameterIDs::vcfon, 1 } };
-    auto& envelope = midi.p.vcf.envelope;
-    midi.send (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
-    EXPECT_TRUE (envelope.attacking);
-    midi.send (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));
-    midi.send (juce::MidiMessage::noteOff (1, 60));
-    EXPECT_FALSE (envelope.releasing);
-    envelope.level = 0.5;  // so that the release has something to release
-    midi.send (juce::MidiMessage::noteOff (1, 64));
-    EXPECT_TRUE (envelope.releasing);
-}
-
-TEST (MidiHandling, PressureAndVibratoControllers)
-{
-    {
-        Midi midi { { &ParameterIDs::etype, 2 } };
-        midi.send (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
-        midi.send (juce::MidiMessage::channelPressureChange (1, 127));
-        EXPECT_DOUBLE_EQ (midi.p.stringVoices.voices[midi.p.stringVoices.lastVoice].vibratoDepth, 1.0);
-        midi.send (juce::MidiMessage::controllerEvent (1, 21, 0));
-        EXPECT_DOUBLE_EQ (midi.p.stringVoices.voices[midi.p.stringVoices.lastVoice].vibratoDepth, 0.0);
-    }
-    {
-        // With MPE channel pressure and controller 21 are ignored.
-        Midi midi { { &ParameterIDs::etype, 2 }, { &ParameterIDs::mpemode, 1 } };
-        midi.send (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100));
-        midi.send (juce::MidiMessage::channelPressureChange (2, 127));
-        midi.send (juce::MidiMessage::controllerEvent (2, 21, 127));
-        EXPECT_DOUBLE_EQ (midi.p.stringVoices.voices[0].vibratoDepth, 0.0);
     }
 }
 
@@ -233,9 +91,9 @@ TEST (MidiHandling, MalformedMessagesAreIgnored)
         Midi midi;
         const float gain = midi.p.raw (ParameterIDs::drivergain1);
         midi.sendBytes (bytes);
-        EXPECT_EQ (midi.p.heldNotes, 0);
-        EXPECT_FALSE (midi.p.soundActive);
-        EXPECT_DOUBLE_EQ (midi.p.pitchBend, 0.0);
+        EXPECT_EQ (midi.p.engine().heldNotes(), 0);
+        EXPECT_FALSE (midi.p.engine().isSoundActive());
+        EXPECT_DOUBLE_EQ (midi.p.engine().pitchBend(), 0.0);
         EXPECT_EQ (midi.p.raw (ParameterIDs::drivergain1), gain);
     }
 }
@@ -243,14 +101,162 @@ TEST (MidiHandling, MalformedMessagesAreIgnored)
 TEST (MidiHandling, EmptyBlockStillHandlesItsMidi)
 {
     Midi midi;
-    juce::AudioBuffer<float> empty (4, 0);
     juce::MidiBuffer events;
     events.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0);
-    midi.p.processBlock (empty, events);
-    EXPECT_EQ (midi.p.heldNotes, 1);
+    midi.p.processBlock (midi.empty, events);
+    EXPECT_EQ (midi.p.engine().heldNotes(), 1);
     EXPECT_EQ (events.getNumEvents(), 0);
 
     events.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
-    midi.p.processBlock (empty, events);
-    EXPECT_EQ (midi.p.heldNotes, 0);
+    midi.p.processBlock (midi.empty, events);
+    EXPECT_EQ (midi.p.engine().heldNotes(), 0);
+}
+
+namespace
+{
+    // A four-note chord held 300 ms and released, and 10 ms later the next
+    // one while the first one's tails still fade.
+    struct ChordPair
+    {
+        static constexpr double rate = 44100.0;
+        static constexpr int block = 256;
+        static constexpr int window = 8192;
+        static constexpr int firstChord[4] = { 60, 64, 67, 71 };
+        static constexpr int secondChord[4] = { 62, 65, 69, 73 };
+        static constexpr int release = (int) (0.3 * rate);
+        static constexpr int secondOnset = release + (int) (0.01 * rate);
+        static constexpr int measuredFrom = secondOnset + (int) (0.04 * rate);
+
+        static juce::MidiBuffer events (bool withFirstChord, bool withSecondChord, bool mpe)
+        {
+            juce::MidiBuffer midi;
+            for (int i = 0; i < 4; ++i)
+            {
+                const int firstChannel = mpe ? 2 + i : 1;
+                const int secondChannel = mpe ? 6 + i : 1;
+                if (withFirstChord)
+                {
+                    midi.addEvent (juce::MidiMessage::noteOn (firstChannel, firstChord[i], (juce::uint8) 100), 0);
+                    midi.addEvent (juce::MidiMessage::noteOff (firstChannel, firstChord[i]), release);
+                }
+                if (withSecondChord)
+                    midi.addEvent (juce::MidiMessage::noteOn (secondChannel, secondChord[i], (juce::uint8) 100),
+                                   secondOnset);
+            }
+            return midi;
+        }
+
+        // Linear springs: the notes' own partials, not the springs'
+        // intermodulation of two chords, are what is measured.
+        static void makeSpringsLinear (juce::AudioProcessor& processor)
+        {
+            for (int spring = 0; spring < 10; ++spring)
+                processor.getParameters()[(int) ParameterIDs::spr0nonlin + spring]->setValueNotifyingHost (0.0f);
+        }
+
+        // Channel 0 of the output, rendered the way a host does.
+        static std::vector<double> render (juce::AudioProcessor& processor, const juce::MidiBuffer& events)
+        {
+            processor.setRateAndBufferSizeDetails (rate, block);
+            processor.prepareToPlay (rate, block);
+            const int channels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+            juce::AudioBuffer<float> buffer (channels, block);
+            std::vector<double> output;
+            for (int start = 0; start < measuredFrom + window; start += block)
+            {
+                buffer.clear();
+                juce::MidiBuffer midi;
+                midi.addEvents (events, start, block, -start);
+                processor.processBlock (buffer, midi);
+                for (int i = 0; i < block; ++i)
+                    output.push_back (buffer.getSample (0, i));
+            }
+            processor.releaseResources();
+            return output;
+        }
+
+        // Amplitude of the component at `hz` in the Hann-windowed stretch
+        // that is measured.
+        static double levelAt (const std::vector<double>& output, double hz)
+        {
+            const double pi = juce::MathConstants<double>::pi;
+            double re = 0.0, im = 0.0, windowSum = 0.0;
+            for (int i = 0; i < window; ++i)
+            {
+                const int n = measuredFrom + i;
+                const double w = 0.5 - 0.5 * std::cos (2.0 * pi * i / (window - 1));
+                re += output[(size_t) n] * w * std::cos (2.0 * pi * hz * n / rate);
+                im += output[(size_t) n] * w * std::sin (2.0 * pi * hz * n / rate);
+                windowSum += w;
+            }
+            return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+        }
+
+        // Each note of the second chord sounds as loud as in the second chord
+        // played alone. The resonator rings on with the first chord, so its
+        // part (the first chord played alone) is taken out of the output
+        // first. `renderWith (first, second)` renders a fresh instance.
+        template <typename RenderWith>
+        static void expectSecondChordWhole (RenderWith&& renderWith)
+        {
+            auto together = renderWith (true, true);
+            const auto firstAlone = renderWith (true, false);
+            const auto secondAlone = renderWith (false, true);
+            for (size_t i = 0; i < together.size(); ++i)
+                together[i] -= firstAlone[i];
+
+            for (const int note : secondChord)
+            {
+                const double hz = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+                const double reference = levelAt (secondAlone, hz);
+                ASSERT_GT (reference, 1e-5) << note;
+                const double ratio = levelAt (together, hz) / reference;
+                EXPECT_GT (ratio, 0.7) << "note " << note << " missing";
+                EXPECT_LT (ratio, 1.4) << "note " << note;
+            }
+        }
+    };
+}
+
+TEST (MidiHandling, SecondChordTenMillisecondsAfterTheFirstSoundsWhole)
+{
+    struct Case { int excitation; bool mpe; };
+    for (const auto c : { Case { 1, false }, Case { 2, false }, Case { 3, false }, Case { 4, false }, Case { 1, true },
+                          Case { 2, true } })
+    {
+        SCOPED_TRACE (juce::String ("type ") + juce::String (c.excitation) + (c.mpe ? " MPE" : ""));
+        ChordPair::expectSecondChordWhole ([&] (bool first, bool second)
+        {
+            SkarnvelAudioProcessor processor;
+            auto& state = processor.apvts.state;
+            state.setProperty (ParameterIDs::etype, c.excitation, nullptr);
+            state.setProperty (ParameterIDs::polyon, 1, nullptr);
+            state.setProperty (ParameterIDs::mpemode, c.mpe ? 1 : 0, nullptr);
+            ChordPair::makeSpringsLinear (processor);
+            return ChordPair::render (processor, ChordPair::events (first, second, c.mpe));
+        });
+    }
+}
+
+TEST (MidiHandling, SecondChordSoundsWholeThroughTheBuiltBundle)
+{
+    for (const int excitation : { 1, 2 })
+    {
+        SCOPED_TRACE (excitation);
+        ChordPair::expectSecondChordWhole ([&] (bool first, bool second)
+        {
+            auto hosted = loadBuiltPlugin (ChordPair::rate, ChordPair::block);
+            EXPECT_NE (hosted.instance, nullptr) << hosted.error;
+            if (hosted.instance == nullptr)
+                return std::vector<double> (ChordPair::measuredFrom + ChordPair::window);
+            auto& instance = *hosted.instance;
+            EXPECT_TRUE (editHostedPluginState (instance, [excitation] (juce::XmlElement& state)
+            {
+                state.setAttribute ("etype", excitation);
+                state.setAttribute ("polyon", 1);
+            }));
+            ChordPair::makeSpringsLinear (instance);
+            return ChordPair::render (instance, ChordPair::events (first, second, false));
+        });
+    }
 }

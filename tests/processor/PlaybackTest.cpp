@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ProcessorSmootherTable.h"
+#include "engine/SmootherTable.h"
 #include "processor/SkarnvelAudioProcessor.h"
 
 namespace
@@ -32,7 +32,7 @@ namespace
         int samplesUntilFadedOut()
         {
             int count = 0;
-            while (processor.fadeGain >= 0.0f && count < 100000)
+            while (processor.engine().fadeGain() >= 0.0f && count < 100000)
             {
                 run (1);
                 ++count;
@@ -62,8 +62,8 @@ TEST (Preparation, AcceptedAndRefusedRates)
         SCOPED_TRACE (c.rate);
         Playback playback;
         playback.prepare (c.rate);
-        EXPECT_EQ (playback.processor.halted, ! c.accepted);
-        EXPECT_EQ (playback.processor.halfRate, c.halfRate);
+        EXPECT_EQ (playback.processor.engine().isHalted(), ! c.accepted);
+        EXPECT_EQ (playback.processor.engine().isHalfRate(), c.halfRate);
 
         // While halted the host's buffers and MIDI are left as they were.
         playback.buffer.setSize (4, 64);
@@ -87,9 +87,9 @@ TEST (Preparation, AcceptedAndRefusedRates)
 TEST (Preparation, FreshProcessorIsHalted)
 {
     SkarnvelAudioProcessor processor;
-    EXPECT_TRUE (processor.halted);
+    EXPECT_TRUE (processor.engine().isHalted());
 
-    for (const auto& smoother : processor.smoothers)
+    for (const auto& smoother : processor.engine().parameterSmoothers())
     {
         EXPECT_EQ (smoother.period, 10);
         EXPECT_FLOAT_EQ (smoother.step, 0.001f);
@@ -100,11 +100,11 @@ TEST (Preparation, RefusedRateAfterAcceptedKeepsThePreparation)
 {
     Playback playback;
     playback.prepare (96000.0, 256);
-    const auto step = playback.processor.smoothers[5].step;
+    const auto step = playback.processor.engine().parameterSmoothers()[5].step;
     playback.prepare (32000.0, 64);
-    EXPECT_TRUE (playback.processor.halted);
-    EXPECT_FLOAT_EQ (playback.processor.smoothers[5].step, step);
-    EXPECT_EQ (playback.processor.meterHistories[0].length, 96000 / 23 / 256 + 5);
+    EXPECT_TRUE (playback.processor.engine().isHalted());
+    EXPECT_FLOAT_EQ (playback.processor.engine().parameterSmoothers()[5].step, step);
+    EXPECT_EQ (playback.processor.engine().meterHistories()[0].length, 96000 / 23 / 256 + 5);
 }
 
 TEST (Preparation, MeterRingLengths)
@@ -121,9 +121,9 @@ TEST (Preparation, MeterRingLengths)
         SCOPED_TRACE (c.block);
         Playback playback;
         playback.prepare (c.rate, c.block);
-        for (const auto& history : playback.processor.meterHistories)
+        for (const auto& history : playback.processor.engine().meterHistories())
             EXPECT_EQ (history.length, c.length);
-        EXPECT_GE (playback.processor.samplesPerBlock, 1.0f);
+        EXPECT_GE (playback.processor.engine().maximumBlockSize(), 1.0f);
     }
 }
 
@@ -140,39 +140,14 @@ TEST (Preparation, SmootherStepsFollowTheHostRate)
     at48.prepare (48000.0);
     at96.prepare (96000.0);
 
-    for (int i = 0; i < SkarnvelAudioProcessor::numSmoothers; ++i)
+    for (int i = 0; i < SynthEngine::numSmoothers; ++i)
     {
         SCOPED_TRACE (i);
         EXPECT_FLOAT_EQ (SmootherTable::ratePerSecond (i), expectedRates[i]);
-        EXPECT_EQ (at48.processor.smoothers[(size_t) i].period, expectedPeriods[i]);
-        EXPECT_FLOAT_EQ (at48.processor.smoothers[(size_t) i].step, expectedRates[i] / 48000.0f * (float) expectedPeriods[i]);
-        EXPECT_FLOAT_EQ (at96.processor.smoothers[(size_t) i].step * 2.0f, at48.processor.smoothers[(size_t) i].step);
+        EXPECT_EQ (at48.processor.engine().parameterSmoothers()[(size_t) i].period, expectedPeriods[i]);
+        EXPECT_FLOAT_EQ (at48.processor.engine().parameterSmoothers()[(size_t) i].step, expectedRates[i] / 48000.0f * (float) expectedPeriods[i]);
+        EXPECT_FLOAT_EQ (at96.processor.engine().parameterSmoothers()[(size_t) i].step * 2.0f, at48.processor.engine().parameterSmoothers()[(size_t) i].step);
     }
-}
-
-TEST (Smoothing, JumpReachesTargetInPointThreeSecondsAndStops)
-{
-    Playback playback;
-    playback.prepare (48000.0);
-    auto& p = playback.processor;
-    p.writeParameter (ParameterIDs::delayfeedback, 0.0f);
-    p.updateModelFromState();
-    p.writeParameter (ParameterIDs::delayfeedback, 1.0f);
-
-    // Smoother 17 ("delayfeedback") is ticked once per host sample.
-    auto& smoother = p.smoothers[SmootherTable::delayFeedback];
-    for (int i = 0; i < (int) (0.3 * 48000.0) - 8; ++i)
-        p.tickParameterSmoothers();
-    EXPECT_LT (smoother.value, 100.0f - smoother.step);
-
-    for (int i = 0; i < 16; ++i)
-        p.tickParameterSmoothers();
-    EXPECT_NEAR (smoother.value, 100.0f, smoother.step);
-
-    const float rest = smoother.value;
-    for (int i = 0; i < 1000; ++i)
-        p.tickParameterSmoothers();
-    EXPECT_EQ (smoother.value, rest);
 }
 
 TEST (Handshake, FadeLengthsThenTheSilentRebuildBlock)
@@ -187,18 +162,18 @@ TEST (Handshake, FadeLengthsThenTheSilentRebuildBlock)
 
         playback.setProperty (ParameterIDs::etype, 2);
         p.requestRebuild();
-        EXPECT_EQ (p.excitationType, 4);
+        EXPECT_EQ (p.engine().excitationType(), 4);
 
         EXPECT_EQ (playback.samplesUntilFadedOut(), c.samples);
         EXPECT_TRUE (p.isFading());
-        EXPECT_LT (p.fadeGain, 0.0f);
-        EXPECT_GT (p.fadeGain, -0.0003f);
-        EXPECT_EQ (p.excitationType, 4);
+        EXPECT_LT (p.engine().fadeGain(), 0.0f);
+        EXPECT_GT (p.engine().fadeGain(), -0.0003f);
+        EXPECT_EQ (p.engine().excitationType(), 4);
 
         // The next block rebuilds and stays silent; the gain is back at rest.
         playback.run (64);
-        EXPECT_EQ (p.excitationType, 2);
-        EXPECT_FLOAT_EQ (p.fadeGain, 1.0f);
+        EXPECT_EQ (p.engine().excitationType(), 2);
+        EXPECT_FLOAT_EQ (p.engine().fadeGain(), 1.0f);
         EXPECT_FALSE (p.isFading());
         EXPECT_FALSE (p.handover.isRebuildRequested());
         EXPECT_EQ (playback.buffer.getMagnitude (0, 64), 0.0f);
@@ -217,14 +192,14 @@ TEST (Handshake, StateChangeHoldsTheRebuild)
 
     for (int block = 0; block < 50; ++block)
         playback.run (512);
-    EXPECT_EQ (p.excitationType, 4);
+    EXPECT_EQ (p.engine().excitationType(), 4);
     EXPECT_TRUE (p.isFading());
 
     // The editor's own request changes nothing while the change is held.
     p.requestRebuild();
     p.setStateChangeInProgress (false);
     playback.run (512);
-    EXPECT_EQ (p.excitationType, 1);
+    EXPECT_EQ (p.engine().excitationType(), 1);
     EXPECT_FALSE (p.isFading());
     playback.run (512);
     EXPECT_FALSE (p.handover.isRebuildRequested());
@@ -241,40 +216,40 @@ TEST (Handshake, RequestSurvivesResetsAndPreparation)
     p.requestRebuild();
     playback.run (1000);
     p.reset();
-    EXPECT_FLOAT_EQ (p.fadeGain, 1.0f);
+    EXPECT_FLOAT_EQ (p.engine().fadeGain(), 1.0f);
     EXPECT_TRUE (p.handover.isRebuildRequested());
     playback.samplesUntilFadedOut();
     playback.run (16);
-    EXPECT_EQ (p.excitationType, 3);
+    EXPECT_EQ (p.engine().excitationType(), 3);
 
     // A note, then silence: the silence detector fires while the fade runs,
     // and the rebuild still comes.
     playback.midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
     playback.run (512);
-    EXPECT_TRUE (p.soundActive);
+    EXPECT_TRUE (p.engine().isSoundActive());
     playback.setProperty (ParameterIDs::etype, 5);
     p.requestRebuild();
     for (int block = 0; block < 400 && p.handover.isRebuildRequested(); ++block)
         playback.run (512);
-    EXPECT_EQ (p.excitationType, 5);
+    EXPECT_EQ (p.engine().excitationType(), 5);
 
     // A preparation while a preset is being written keeps its rebuild pending.
     p.setStateChangeInProgress (true);
     playback.setProperty (ParameterIDs::etype, 1);
     playback.prepare (48000.0);
-    EXPECT_FLOAT_EQ (p.fadeGain, 1.0f);
+    EXPECT_FLOAT_EQ (p.engine().fadeGain(), 1.0f);
     EXPECT_TRUE (p.handover.isRebuildRequested());
     p.setStateChangeInProgress (false);
     playback.samplesUntilFadedOut();
     playback.run (16);
-    EXPECT_EQ (p.excitationType, 1);
+    EXPECT_EQ (p.engine().excitationType(), 1);
     EXPECT_FALSE (p.handover.isRebuildRequested());
 
     // Without a writer, preparation itself serves what was requested.
     playback.setProperty (ParameterIDs::etype, 2);
     p.requestRebuild();
     playback.prepare (48000.0);
-    EXPECT_EQ (p.excitationType, 2);
+    EXPECT_EQ (p.engine().excitationType(), 2);
     EXPECT_FALSE (p.handover.isRebuildRequested());
 }
 
@@ -291,23 +266,23 @@ TEST (Handshake, SilenceDetectorReleaseFactor)
 
     // With a silent engine the envelope falls from 0.1 by 3 % per block.
     float expected = (1.0f - 0.03f) * 0.1f;
-    EXPECT_FLOAT_EQ (p.silenceEnvelope, expected);
+    EXPECT_FLOAT_EQ (p.engine().silenceEnvelope(), expected);
 
     int blocks = 1;
-    while (p.soundActive && blocks < 1000)
+    while (p.engine().isSoundActive() && blocks < 1000)
     {
         playback.run (512);
         ++blocks;
     }
     EXPECT_EQ (blocks, 227);  // 0.1 decays below 0.0001
-    EXPECT_FLOAT_EQ (p.silenceEnvelope, 0.0f);
+    EXPECT_FLOAT_EQ (p.engine().silenceEnvelope(), 0.0f);
 
     // A huge maximum block caps the factor at 1 instead of overshooting.
     playback.prepare (44100.0, 1 << 20);
     playback.midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
     playback.run (16);
-    EXPECT_FALSE (p.soundActive);
-    EXPECT_GE (p.silenceEnvelope, 0.0f);
+    EXPECT_FALSE (p.engine().isSoundActive());
+    EXPECT_GE (p.engine().silenceEnvelope(), 0.0f);
 }
 
 TEST (Handshake, ResetRestsTheMeters)
@@ -364,13 +339,13 @@ TEST (Handshake, ControllerRandomiseWaitsForTheMessageThread)
     playback.samplesUntilFadedOut();
     playback.setProperty (ParameterIDs::etype, 5);
     playback.run (512);
-    EXPECT_EQ (p.excitationType, 4);
+    EXPECT_EQ (p.engine().excitationType(), 4);
 
     // ...which the message thread carries out; then the rebuild reads it.
     p.serviceMessageThreadRequests();
     EXPECT_FALSE (p.handover.isRandomisePending());
     playback.run (512);
-    EXPECT_EQ (p.excitationType, 5);
+    EXPECT_EQ (p.engine().excitationType(), 5);
     EXPECT_FALSE (p.handover.isRebuildRequested());
 }
 

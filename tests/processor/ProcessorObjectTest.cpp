@@ -62,11 +62,11 @@ TEST (ProcessorObject, ProgramsChangeNothing)
     const auto before = processor.apvts.copyState().toXmlString();
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_EQ (processor.getProgramName (0), "Skarnvel Vonde");
     processor.setCurrentProgram (3);
     processor.changeProgramName (0, "Renamed");
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_EQ (processor.getProgramName (0), "Skarnvel Vonde");
     EXPECT_EQ (processor.apvts.copyState().toXmlString(), before);
 }
 

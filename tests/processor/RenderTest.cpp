@@ -43,7 +43,7 @@ TEST (Render, EveryExcitationSoundsAtEveryRate)
             auto harness = harnessFor (type, rate, 512);
             const auto output = harness->render ((int) rate * 3 / 2, 512, phrase ((int) rate));
 
-            EXPECT_FALSE (harness->processor().halted);
+            EXPECT_FALSE (harness->processor().engine().isHalted());
             EXPECT_TRUE (allFinite (output));
             for (int channel = 0; channel < 4; ++channel)
             {
@@ -93,21 +93,6 @@ TEST (Render, HalfRateIsTheInterpolatedModelWhateverTheBlockSize)
     }
 }
 
-TEST (Render, HalfRateCadenceRunsOnAcrossBlocks)
-{
-    auto harness = harnessFor (5, 88200.0, 64);
-    auto& p = harness->processor();
-    // Nothing sounds: only the cadence runs. The first host sample after a
-    // reset renders, the second does not.
-    EXPECT_TRUE (p.renderOnNextSample);
-    harness->runBlock (1);
-    EXPECT_FALSE (p.renderOnNextSample);
-    harness->runBlock (1);
-    EXPECT_TRUE (p.renderOnNextSample);
-    harness->runBlock (3);
-    EXPECT_FALSE (p.renderOnNextSample);
-}
-
 TEST (Render, ChannelCounts)
 {
     for (const int channels : { 2, 3, 4 })
@@ -140,47 +125,6 @@ TEST (Render, ChannelCounts)
             EXPECT_GT (peaks[3], 0.001f);
         }
     }
-}
-
-TEST (Render, BlowUpGuardHaltsOnHugeAndNonFiniteValues)
-{
-    for (const double poison : { 1.0e6, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
-    {
-        SCOPED_TRACE (poison);
-        auto harness = std::make_unique<ProcessorHarness>();
-        auto& p = harness->processor();
-        p.apvts.state.setProperty (ParameterIDs::vcfon, 1, nullptr);
-        harness->prepare (44100.0, 256);
-        harness->runBlock (256, ProcessorHarness::noteOn (60));
-        ASSERT_FALSE (p.halted);
-
-        // The ladder's state goes bad: channel 0 carries it before its limiter.
-        for (auto& value : p.vcf.stageOutputs)
-            value = poison;
-        harness->runBlock (256);
-        EXPECT_TRUE (p.halted);
-
-        juce::AudioBuffer<float> buffer (4, 32);
-        buffer.clear();
-        buffer.setSample (0, 5, 0.5f);
-        juce::MidiBuffer midi;
-        p.processBlock (buffer, midi);
-        EXPECT_EQ (buffer.getSample (0, 5), 0.5f);
-
-        // Only a preparation ends it.
-        harness->prepare (44100.0, 256);
-        EXPECT_FALSE (p.halted);
-    }
-}
-
-TEST (Render, SilentFramesStillMoveTheRenderSmoothers)
-{
-    auto harness = harnessFor (2, 44100.0, 64);
-    auto& p = harness->processor();
-    p.writeParameter (ParameterIDs::drive, 1.0f);  // smoother 21: period 1, moved per frame
-    harness->runBlock (64);
-    EXPECT_FALSE (p.soundActive);
-    EXPECT_NEAR (p.smoothers[21].value, 64 * p.smoothers[21].step, 1e-3f);
 }
 
 TEST (Render, ThroughTheBuiltBundleAtEveryRate)

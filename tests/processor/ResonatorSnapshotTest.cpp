@@ -282,7 +282,7 @@ TEST (ResonatorSnapshot, RandomisationIsRebuiltAfterTheFade)
     }
     EXPECT_FALSE (processor.handover.isRebuildRequested());
     EXPECT_GE (blocks, 7);  // 3334 samples of fade, then the rebuild
-    EXPECT_EQ (processor.fadeGain, 1.0f);
+    EXPECT_EQ (processor.engine().fadeGain(), 1.0f);
 
     // The model was configured from the values the randomisation wrote.
     for (int bar = 0; bar < numBars; ++bar)

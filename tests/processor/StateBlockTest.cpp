@@ -40,7 +40,7 @@ namespace
     // sanitizer sees any read past the host's data.
     std::unique_ptr<juce::XmlElement> readExact (const Bytes& bytes)
     {
-        std::unique_ptr<juce::uint8[]> copy (new juce::uint8[bytes.size() + 1]);
+        std::unique_ptr<juce::uint8[]> copy (new juce::uint8[bytes.size()]);
         if (! bytes.empty())
             std::memcpy (copy.get(), bytes.data(), bytes.size());
         return StateBlock::read (bytes.empty() ? nullptr : copy.get(), (int) bytes.size());

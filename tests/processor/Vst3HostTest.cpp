@@ -7,6 +7,7 @@
 
 #include "processor/ParameterIDs.h"
 #include "support/Vst3Host.h"
+#include "support/Vst3ProgramList.h"
 
 // These tests load the built bundle through the framework's VST3 hosting and
 // see the plug-in only through what a host sees.
@@ -27,6 +28,11 @@ TEST (Vst3Host, PublishesTheIdentity)
     EXPECT_FALSE (hosted.instance->producesMidi());
     EXPECT_TRUE (hosted.instance->hasEditor());
 
+    // The one program the wrapper publishes carries the instrument's name:
+    // a host lists it, and a program without a name fails validation.
+    const auto programs = vst3ProgramNames (*hosted.instance);
+    ASSERT_EQ (programs.size(), 1);
+    EXPECT_EQ (programs[0], "Skarnvel Vonde");
 }
 
 TEST (Vst3Host, ShowsTheNinetyFourParametersInTableOrder)

@@ -1,30 +1,32 @@
-#include "processor/SkarnvelAudioProcessor.h"
+#include "engine/SynthEngine.h"
 
-// Configuration of the model from the parameters (raw values) and the state
-// properties (through the hand-over's mirror of the tree).
+#include <algorithm>
+#include <cmath>
+
+// Configuration of the model from the parameters (raw values) and the
+// settings (through the state mirror).
 namespace
 {
     double clampedUnit (double value)
     {
-        return std::isfinite (value) ? juce::jlimit (0.0, 1.0, value) : 0.0;
+        return std::isfinite (value) ? std::clamp (value, 0.0, 1.0) : 0.0;
     }
 }
 
-void SkarnvelAudioProcessor::updateModelFromState()
+void SynthEngine::configureModel()
 {
-    using P = ParameterIDs::Param;
-    const auto& state = handover;
-
+    using P = InstrumentParameters::Param;
+    
     snapSmoothers();
 
     configureResonatorGrids();
     updateBarsAndSprings();
 
     // Excitation type and the string voices' mode.
-    excitationType = state.integer (StateSlot::etype);
-    const bool bowed = excitationType == 3;
+    currentExcitationType = state.integer (StateSlot::etype);
+    const bool bowed = currentExcitationType == 3;
     stringVoices.bowed = bowed;
-    stringVoices.pitchedBar = excitationType == 4;
+    stringVoices.pitchedBar = currentExcitationType == 4;
     for (auto& voice : stringVoices.voices)
         voice.bowed = bowed;
 
@@ -70,7 +72,7 @@ void SkarnvelAudioProcessor::updateModelFromState()
     strikers.mpe = mpeEnabled;
 }
 
-void SkarnvelAudioProcessor::setPluckPosition (double position)
+void SynthEngine::setPluckPosition (double position)
 {
     const double clamped = clampedUnit (position);
     for (auto& voice : stringVoices.voices)
@@ -79,25 +81,25 @@ void SkarnvelAudioProcessor::setPluckPosition (double position)
 
 // Grid sizes, read-out points, spring positions and switches: they change
 // the resonator's grids, so only a rebuild (followed by a reset) sets them.
-void SkarnvelAudioProcessor::configureResonatorGrids()
+void SynthEngine::configureResonatorGrids()
 {
-    using namespace ParameterIDs;
+    using namespace InstrumentParameters;
 
     for (int bar = 0; bar < numBars; ++bar)
-        resonator.setBarRigidity (bar, handover.real (StateSlot::barStiffness (bar)), raw (barSustain (bar)), raw (barTone (bar)));
+        resonator.setBarRigidity (bar, state.real (StateSlot::barStiffness (bar)), raw (barSustain (bar)), raw (barTone (bar)));
 
     for (int spring = 0; spring < numSprings; ++spring)
-        resonator.setSpringPositions (spring, handover.real (StateSlot::springPos1 (spring)),
-                                      handover.real (StateSlot::springPos2 (spring)));
+        resonator.setSpringPositions (spring, state.real (StateSlot::springPos1 (spring)),
+                                      state.real (StateSlot::springPos2 (spring)));
 
     for (int spring = 0; spring < numSprings; ++spring)
-        resonator.setSpringOn (spring, handover.isOn (StateSlot::springOn (spring)));
+        resonator.setSpringOn (spring, state.isOn (StateSlot::springOn (spring)));
 }
 
 // The resonator terms that parameters alone set; cheap enough for every block.
-void SkarnvelAudioProcessor::updateBarsAndSprings()
+void SynthEngine::updateBarsAndSprings()
 {
-    using namespace ParameterIDs;
+    using namespace InstrumentParameters;
 
     resonator.setInputBar ((int) raw (inputbar));
     resonator.setInputMovement (raw (inputmov));
@@ -119,9 +121,9 @@ void SkarnvelAudioProcessor::updateBarsAndSprings()
     }
 }
 
-void SkarnvelAudioProcessor::configureDelay()
+void SynthEngine::configureDelay()
 {
-    using P = ParameterIDs::Param;
+    using P = InstrumentParameters::Param;
 
     // The tempo is set also under host sync; the per-block update then replaces it.
     tempoDelay.setNoteDivision ((int) raw (P::delaynote));

@@ -1,9 +1,10 @@
-#include "engine/ProcessorSmootherTable.h"
-#include "processor/SkarnvelAudioProcessor.h"
+#include "engine/SynthEngine.h"
 
-static_assert (SmootherTable::count == SkarnvelAudioProcessor::numSmoothers, "one table entry per smoother");
+#include "engine/SmootherTable.h"
 
-void SkarnvelAudioProcessor::setSmootherSteps (double sampleRate)
+static_assert (SmootherTable::count == SynthEngine::numSmoothers, "one table entry per smoother");
+
+void SynthEngine::setSmootherSteps (double sampleRate)
 {
     // The host rate, not the model rate: the per-sample smoothers keep their
     // 0.3 s at half rate.
@@ -17,18 +18,18 @@ void SkarnvelAudioProcessor::setSmootherSteps (double sampleRate)
     }
 }
 
-void SkarnvelAudioProcessor::snapSmoothers()
+void SynthEngine::snapSmoothers()
 {
     for (int i = 0; i < numSmoothers; ++i)
         smoothers[(size_t) i].snapTo (raw (SmootherTable::entries[i].parameter));
 }
 
-bool SkarnvelAudioProcessor::tickSmoother (int index)
+bool SynthEngine::tickSmoother (int index)
 {
     return smoothers[(size_t) index].tick (raw (SmootherTable::entries[index].parameter));
 }
 
-void SkarnvelAudioProcessor::tickRenderSmoothers()
+void SynthEngine::tickRenderSmoothers()
 {
     using namespace SmootherTable;
     for (int i = driverGain0; i <= stringOutPos; ++i)
@@ -38,7 +39,7 @@ void SkarnvelAudioProcessor::tickRenderSmoothers()
     tickSmoother (drive);
 }
 
-void SkarnvelAudioProcessor::tickParameterSmoothers()
+void SynthEngine::tickParameterSmoothers()
 {
     using namespace SmootherTable;
     auto value = [this] (int index) { return (double) smoothers[(size_t) index].value; };
@@ -62,7 +63,7 @@ void SkarnvelAudioProcessor::tickParameterSmoothers()
     // While the delay follows the host tempo the per-block update owns its
     // tempo; the smoother still moves.
     const bool bpmMoved = tickSmoother (delayBpm);
-    if (bpmMoved && ! handover.isOn (StateSlot::hostsyncon))
+    if (bpmMoved && ! state.isOn (StateSlot::hostsyncon))
         applyDelayBpm (value (delayBpm));
 
     if (tickSmoother (delayFeedback))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterIDs.h"
+#include "engine/InstrumentParameters.h"
 
 // The 22 smoothed parameters. Each crosses its full range in 0.3 s when it is
 // ticked once per host sample; the render-path smoothers are ticked once per
@@ -12,12 +12,12 @@ namespace SmootherTable
 
     struct Entry
     {
-        ParameterIDs::Param parameter;
+        InstrumentParameters::Param parameter;
         int period;
         MovedBy movedBy;
     };
 
-    using P = ParameterIDs::Param;
+    using P = InstrumentParameters::Param;
     inline constexpr Entry entries[] = {
         { P::drivergain1, 4, MovedBy::renderFrame },    // 0
         { P::drivergain2, 4, MovedBy::renderFrame },    // 1
@@ -69,7 +69,7 @@ namespace SmootherTable
     // precision (100 / 0.3 gives 333.33331).
     inline float ratePerSecond (int index)
     {
-        const auto& spec = ParameterIDs::spec (entries[index].parameter);
-        return (spec.maximum - spec.minimum) / 0.3f;
+        const auto& range = InstrumentParameters::range (entries[index].parameter);
+        return (range.maximum - range.minimum) / 0.3f;
     }
 }

@@ -1,5 +1,9 @@
-#include "engine/ProcessorSmootherTable.h"
-#include "processor/SkarnvelAudioProcessor.h"
+#include "engine/SynthEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/SmootherTable.h"
 
 namespace
 {
@@ -7,18 +11,60 @@ namespace
     // blown up (NaN and infinity included).
     constexpr float blowUpLevel = 20.0f;
     constexpr double activityLevel = 0.01;
+
+    // One fade-out step per host sample: 1 / 0.0003 samples, about 76 ms at
+    // 44.1 kHz; at half rate the same time spans twice the samples.
+    constexpr float fadeStepFullRate = 0.0003f;
+    constexpr float fadeStepHalfRate = 0.00015f;
+}
+
+void SynthEngine::renderBlock (const OutputChannels& channels, int numSamples, bool fadingOut, FrameMeters& meters)
+{
+    const float fadeStep = halfRate ? fadeStepHalfRate : fadeStepFullRate;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (fadingOut && currentFadeGain > 0.0f)
+            currentFadeGain -= fadeStep;
+
+        tickParameterSmoothers();
+
+        float out[numOutputs] = { 0.0f, 0.0f, 0.0f, 0.0f };
+
+        if (! halfRate)
+        {
+            renderFrame (meters, out);
+        }
+        else
+        {
+            // Zero stuffing then the interpolation low-pass; the gain of 2
+            // restores the level. The cadence runs on across blocks, so odd
+            // block sizes keep the model at its rate.
+            if (renderOnNextSample)
+                renderFrame (meters, out);
+
+            renderOnNextSample = ! renderOnNextSample;
+
+            for (int k = 0; k < numOutputs; ++k)
+                out[k] = 2.0f * interpolateOutput (k, out[k]);
+        }
+
+        for (int k = 0; k < numOutputs; ++k)
+            if (channels[(size_t) k] != nullptr)
+                channels[(size_t) k][i] = out[k];
+    }
 }
 
 // One model frame: excitation, EQ, VCF, drive, gate or delay, resonator, the
 // four-channel mix and its limiters.
-void SkarnvelAudioProcessor::renderFrame (FrameMeters& meters, float (&out)[numOutputs])
+void SynthEngine::renderFrame (FrameMeters& meters, float (&out)[numOutputs])
 {
     using namespace SmootherTable;
     const auto smoothed = [this] (int index) { return smoothers[(size_t) index].value; };
 
     // A switch changed on the message thread takes effect from the next frame.
-    const bool addLfos = handover.integer (StateSlot::addlfos) == 1;
-    const bool secondLfo = handover.integer (StateSlot::lfo2on) != 0;
+    const bool addLfos = state.integer (StateSlot::addlfos) == 1;
+    const bool secondLfo = state.integer (StateSlot::lfo2on) != 0;
 
     tickRenderSmoothers();
 
@@ -28,7 +74,7 @@ void SkarnvelAudioProcessor::renderFrame (FrameMeters& meters, float (&out)[numO
     double x = 0.0;
     double groupForces[StrikerBank::numGroups] = {};
 
-    switch (excitationType)
+    switch (currentExcitationType)
     {
         case 1:
         {
@@ -85,9 +131,9 @@ void SkarnvelAudioProcessor::renderFrame (FrameMeters& meters, float (&out)[numO
 
     resonator.step();
 
-    if (excitationType == 5)
+    if (currentExcitationType == 5)
     {
-        for (int bar = 0; bar < ParameterIDs::numBars; ++bar)
+        for (int bar = 0; bar < InstrumentParameters::numBars; ++bar)
         {
             if (groupForces[bar] > 0.0)
             {
@@ -102,7 +148,7 @@ void SkarnvelAudioProcessor::renderFrame (FrameMeters& meters, float (&out)[numO
         // Also on silent frames, so that the moving input point runs on.
         resonator.applyInputForce (x * 0.25);
         if (std::abs (x) > activityLevel)
-            meters.activeBars |= 1u << (uint32_t) juce::jlimit (0, ParameterIDs::numBars - 1, (int) raw (ParameterIDs::inputbar));
+            meters.activeBars |= 1u << (uint32_t) std::clamp ((int) raw (InstrumentParameters::inputbar), 0, InstrumentParameters::numBars - 1);
     }
 
     const float xf = (float) x;
@@ -110,8 +156,8 @@ void SkarnvelAudioProcessor::renderFrame (FrameMeters& meters, float (&out)[numO
     resonator.readOutputs (readOuts);
 
     // Point A then point B of each bar, scaled by the bar's gain.
-    float pointA[ParameterIDs::numBars], pointB[ParameterIDs::numBars];
-    for (int bar = 0; bar < ParameterIDs::numBars; ++bar)
+    float pointA[InstrumentParameters::numBars], pointB[InstrumentParameters::numBars];
+    for (int bar = 0; bar < InstrumentParameters::numBars; ++bar)
     {
         const float g = smoothed (barGain0 + bar) * 0.015f;
         pointA[bar] = g * g * readOuts[2 * bar];
@@ -137,17 +183,17 @@ void SkarnvelAudioProcessor::renderFrame (FrameMeters& meters, float (&out)[numO
     {
         float limited = 0.0f;
         const float gain = limiters[(size_t) k].processSample (channelInputs[k], limited);
-        smallestGain = juce::jmin (smallestGain, gain);
-        out[k] = limited * fadeGain;
+        smallestGain = std::min (smallestGain, gain);
+        out[k] = limited * currentFadeGain;
     }
 
-    meters.framePeak = juce::jmax (meters.framePeak, std::abs (xf));
-    for (int bar = 0; bar < ParameterIDs::numBars; ++bar)
+    meters.framePeak = std::max (meters.framePeak, std::abs (xf));
+    for (int bar = 0; bar < InstrumentParameters::numBars; ++bar)
     {
-        meters.barLevelA[bar] = juce::jmax (meters.barLevelA[bar], std::abs (pointA[bar]));
-        meters.barLevelB[bar] = juce::jmax (meters.barLevelB[bar], std::abs (pointB[bar]));
+        meters.barLevelA[bar] = std::max (meters.barLevelA[bar], std::abs (pointA[bar]));
+        meters.barLevelB[bar] = std::max (meters.barLevelB[bar], std::abs (pointB[bar]));
     }
-    meters.minLimiterGain = juce::jmin (meters.minLimiterGain, smallestGain);
+    meters.minLimiterGain = std::min (meters.minLimiterGain, smallestGain);
 
     // The frame is written; from the next block on the host's buffers are left alone.
     if (! (std::abs (channelInputs[0]) <= blowUpLevel))

@@ -1,4 +1,4 @@
-#include "processor/SkarnvelAudioProcessor.h"
+#include "engine/SynthEngine.h"
 
 // What MIDI events do to the excitation of the current type: 1 sawtooth
 // voices, 2 to 4 the string and bar voices, 5 the strikers; any other value
@@ -13,12 +13,12 @@ namespace
     }
 }
 
-void SkarnvelAudioProcessor::startNote (int note, int channel, double velocity)
+void SynthEngine::startNote (int note, int channel, double velocity)
 {
-    using P = ParameterIDs::Param;
+    using P = InstrumentParameters::Param;
     const double perChannel = channelValue (channelControlValues, channel);
 
-    if (excitationType == 1)
+    if (currentExcitationType == 1)
     {
         for (auto& voice : sawVoices.voices)
         {
@@ -36,58 +36,58 @@ void SkarnvelAudioProcessor::startNote (int note, int channel, double velocity)
         {
             // The new note starts where the wheel stands (gliding in mono).
             sawVoices.noteOn (note, 0, velocity, 0.0);
-            sawVoices.pitchBend (pitchBend, channel, true);
+            sawVoices.pitchBend (currentPitchBend, channel, true);
         }
     }
-    else if (isStringType (excitationType))
+    else if (isStringType (currentExcitationType))
     {
         stringVoices.noteOn (note, channel, velocity, perChannel, raw (P::stringsustain), raw (P::stringtone),
                              raw (P::stringinharm), raw (P::stringchorus));
         if (! mpeEnabled)
-            stringVoices.pitchBend (pitchBend, channel);
+            stringVoices.pitchBend (currentPitchBend, channel);
     }
-    else if (excitationType == 5)
+    else if (currentExcitationType == 5)
     {
         strikers.noteOn (note, channel, mpeEnabled ? 1.0 - perChannel : velocity);
     }
 }
 
-void SkarnvelAudioProcessor::stopNote (int note, int channel)
+void SynthEngine::stopNote (int note, int channel)
 {
-    if (excitationType == 1)
+    if (currentExcitationType == 1)
         sawVoices.noteOff (note, channel);
-    else if (isStringType (excitationType))
+    else if (isStringType (currentExcitationType))
         stringVoices.noteOff (note, channel);
-    else if (excitationType == 5)
+    else if (currentExcitationType == 5)
         strikers.noteOff (note);
 }
 
-void SkarnvelAudioProcessor::bendNotes (int channel)
+void SynthEngine::bendNotes (int channel)
 {
-    if (excitationType == 1)
-        sawVoices.pitchBend (pitchBend, channel, false);
-    else if (isStringType (excitationType))
-        stringVoices.pitchBend (pitchBend, channel);
+    if (currentExcitationType == 1)
+        sawVoices.pitchBend (currentPitchBend, channel, false);
+    else if (isStringType (currentExcitationType))
+        stringVoices.pitchBend (currentPitchBend, channel);
 }
 
-void SkarnvelAudioProcessor::setVibratoDepth (double depth)
+void SynthEngine::setVibratoDepth (double depth)
 {
-    if (excitationType == 1)
+    if (currentExcitationType == 1)
         sawVoices.setVibratoDepth (depth);
-    else if (isStringType (excitationType))
+    else if (isStringType (currentExcitationType))
         stringVoices.setVibratoDepth (depth);
 }
 
-void SkarnvelAudioProcessor::setChannelTimbre (int channel, double value)
+void SynthEngine::setChannelTimbre (int channel, double value)
 {
-    if (excitationType == 1)
+    if (currentExcitationType == 1)
         sawVoices.setTimbre (channel, value);
-    else if (isStringType (excitationType))
+    else if (isStringType (currentExcitationType))
     {
         if (stringVoices.mpe)
             stringVoices.setTimbre (channel, value);
     }
-    else if (excitationType == 5)
+    else if (currentExcitationType == 5)
         strikers.setHardness (1.0 - value, channel);
 
     // The next note-on on this channel starts from it, voice found or not.
@@ -95,14 +95,14 @@ void SkarnvelAudioProcessor::setChannelTimbre (int channel, double value)
         channelControlValues[(size_t) channel] = value;
 }
 
-void SkarnvelAudioProcessor::setStrikerHardness (double hardness, int channel)
+void SynthEngine::setStrikerHardness (double hardness, int channel)
 {
     strikers.setHardness (hardness, channel);
 }
 
-void SkarnvelAudioProcessor::retriggerFilterEnvelope()
+void SynthEngine::retriggerFilterEnvelope()
 {
-    using P = ParameterIDs::Param;
+    using P = InstrumentParameters::Param;
     vcf.envelopeSettings.attackTime = raw (P::filterattack);
     vcf.envelopeSettings.decayTime = raw (P::filterdecay);
     vcf.envelopeSettings.sustainLevel = raw (P::filtersustain);
@@ -110,7 +110,7 @@ void SkarnvelAudioProcessor::retriggerFilterEnvelope()
     vcf.startEnvelope();
 }
 
-void SkarnvelAudioProcessor::releaseFilterEnvelope()
+void SynthEngine::releaseFilterEnvelope()
 {
     vcf.releaseEnvelope();
 }

@@ -1,60 +1,58 @@
-#include "engine/ProcessorSmootherTable.h"
-#include "processor/SkarnvelAudioProcessor.h"
+#include "engine/SynthEngine.h"
+
+#include "engine/SmootherTable.h"
 
 namespace
 {
     constexpr double defaultTempo = 100.0;
     constexpr double lowestHostTempo = 40.0;
     constexpr double highestHostTempo = 999.0;
+
+    double usableTempo (std::optional<double> hostBpm)
+    {
+        // A host that reports a tiny (or no usable) tempo gets the default.
+        if (hostBpm && *hostBpm >= lowestHostTempo && *hostBpm <= highestHostTempo)
+            return *hostBpm;
+
+        return defaultTempo;
+    }
 }
 
-void SkarnvelAudioProcessor::updateLiveParameters()
+void SynthEngine::updateLiveParameters (std::optional<double> hostBpm)
 {
-    using P = ParameterIDs::Param;
+    using P = InstrumentParameters::Param;
 
     updateBarsAndSprings();
 
-    if (excitationType == 1 && ! mpeEnabled)
+    if (currentExcitationType == 1 && ! mpeEnabled)
         sawVoices.setTone (raw (P::sawtone) * 0.01);  // with MPE each voice follows controller 74
-    else if (excitationType >= 2 && excitationType <= 4)
+    else if (currentExcitationType >= 2 && currentExcitationType <= 4)
         setPluckPosition (raw (P::stringpluckpos) * 0.01);
 
-    if (excitationType == 5)
+    if (currentExcitationType == 5)
         for (auto& striker : strikers.strikers)
             striker.jitterDepth = raw (P::randepth) * 0.01;
 
     if (vcfOn)
         vcf.cutoffTarget = raw (P::cutoff);  // the filter slews towards it
 
-    const bool gateDelaySync = handover.integer (StateSlot::hostsyncon) == 1;
-    const int strikeSync = handover.integer (StateSlot::strikehostsync);
+    const bool gateDelaySync = state.integer (StateSlot::hostsyncon) == 1;
+    const int strikeSync = state.integer (StateSlot::strikehostsync);
     double bpm = defaultTempo;
 
-    if ((excitationType == 5 || gdOn) && (gateDelaySync || strikeSync == 1))
-        bpm = hostTempo();
+    if ((currentExcitationType == 5 || gdOn) && (gateDelaySync || strikeSync == 1))
+        bpm = usableTempo (hostBpm);
 
-    if (excitationType == 5)
+    if (currentExcitationType == 5)
         strikers.setRate (strikeSync != 0 ? bpm / 120.0 : (double) raw (P::strikerate));
 
     if (gdOn)
         updateGateOrDelayTempo (bpm, gateDelaySync);
 }
 
-double SkarnvelAudioProcessor::hostTempo()
+void SynthEngine::updateGateOrDelayTempo (double bpm, bool hostSync)
 {
-    if (auto* host = getPlayHead())
-        if (const auto position = host->getPosition())
-            if (const auto bpm = position->getBpm())
-                // A host that reports a tiny (or no usable) tempo gets the default.
-                if (*bpm >= lowestHostTempo && *bpm <= highestHostTempo)
-                    return *bpm;
-
-    return defaultTempo;
-}
-
-void SkarnvelAudioProcessor::updateGateOrDelayTempo (double bpm, bool hostSync)
-{
-    using P = ParameterIDs::Param;
+    using P = InstrumentParameters::Param;
 
     if (gateDelayType == 2)
     {

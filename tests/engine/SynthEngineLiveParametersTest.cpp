@@ -1,0 +1,195 @@
+#include <cmath>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "engine/SmootherTable.h"
+#include "support/SynthEngineFixture.h"
+
+namespace
+{
+    using P = InstrumentParameters::Param;
+
+    double rateOf (const SineLFO& lfo) { return lfo.increment / (lfo.period * lfo.dt); }
+}
+
+TEST (SynthEngineLiveParameters, StrikeRateFollowsTheHostTempo)
+{
+    struct Case { std::optional<double> bpm; double rate; };
+    const Case cases[] = {
+        { 180.0, 1.5 }, { 240.0, 2.0 }, { 90.0, 1.0 },  // 0.75 raised to 1
+        { 30.0, 1.0 },                                  // below 40: 100 bpm
+        { 1000.0, 1.0 },                                // above 999: 100 bpm
+        { std::nullopt, 1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SynthEngineFixture fixture { { StateSlot::etype, 5 }, { StateSlot::strikehostsync, 1 } };
+        fixture.engine.updateLiveParameters (c.bpm);
+        EXPECT_DOUBLE_EQ (fixture.engine.strikers.rate, c.rate) << c.bpm.value_or (-1.0);
+    }
+
+    // Without host sync the parameter sets the rate.
+    SynthEngineFixture fixture { { StateSlot::etype, 5 } };
+    fixture.set (P::strikerate, 12.5f);
+    fixture.engine.updateLiveParameters (180.0);
+    EXPECT_NEAR (fixture.engine.strikers.rate, 12.5, 0.01);
+}
+
+TEST (SynthEngineLiveParameters, GateLfoRates)
+{
+    {
+        SynthEngineFixture fixture { { StateSlot::gdon, 1 }, { StateSlot::gdtype, 2 }, { StateSlot::hostsyncon, 1 } };
+        fixture.set (P::gatelfo1host, 2.0f);
+        fixture.set (P::gatelfo2, 0.5f);
+        fixture.set (P::gatethreshold, 0.3f);
+        fixture.engine.updateLiveParameters (120.0);
+        EXPECT_NEAR (rateOf (fixture.engine.gateLfo1), 2.0, 1e-6);
+        EXPECT_NEAR (rateOf (fixture.engine.gateLfo2), 1.0, 1e-6);
+        EXPECT_NEAR (fixture.engine.gateEnvelope.threshold, 0.3, 1e-6);
+    }
+    {
+        SynthEngineFixture fixture { { StateSlot::gdon, 1 }, { StateSlot::gdtype, 2 } };
+        fixture.set (P::gatelfo1, 4.0f);
+        fixture.set (P::gatelfo2, 2.0f);
+        fixture.engine.updateLiveParameters (120.0);
+        EXPECT_NEAR (rateOf (fixture.engine.gateLfo1), 4.0, 1e-5);
+        EXPECT_NEAR (rateOf (fixture.engine.gateLfo2), 8.0, 1e-5);
+    }
+}
+
+TEST (SynthEngineLiveParameters, DelayTempoUnderHostSync)
+{
+    SynthEngineFixture fixture { { StateSlot::gdon, 1 }, { StateSlot::gdtype, 1 }, { StateSlot::hostsyncon, 1 } };
+    auto& engine = fixture.engine;
+    const auto& smoother = engine.parameterSmoothers()[SmootherTable::delayBpm];
+    fixture.set (P::delaybpm, 70.0f);
+    engine.updateLiveParameters (150.0);
+    EXPECT_DOUBLE_EQ (engine.tempoDelay.bpm, 150.0);
+    EXPECT_FLOAT_EQ (smoother.value, 150.0f);
+
+    // The smoother moves towards "delaybpm" but does not reach the delay.
+    for (int i = 0; i < 1000; ++i)
+        engine.tickParameterSmoothers();
+    EXPECT_LT (smoother.value, 150.0f);
+    EXPECT_DOUBLE_EQ (engine.tempoDelay.bpm, 150.0);
+
+    // Without host sync it does.
+    fixture.state.store (StateSlot::hostsyncon, 0.0);
+    engine.tickParameterSmoothers();
+    EXPECT_DOUBLE_EQ (engine.tempoDelay.bpm, (double) smoother.value);
+}
+
+TEST (SynthEngineLiveParameters, HostSyncNeedsTheSectionOrStrikers)
+{
+    SynthEngineFixture fixture { { StateSlot::etype, 2 }, { StateSlot::hostsyncon, 1 }, { StateSlot::gdtype, 1 } };
+    const double before = fixture.engine.tempoDelay.bpm;
+    fixture.engine.updateLiveParameters (150.0);
+    EXPECT_DOUBLE_EQ (fixture.engine.tempoDelay.bpm, before);
+}
+
+TEST (SynthEngineLiveParameters, ExcitationAndFilterFollowTheirParameters)
+{
+    {
+        SynthEngineFixture fixture { { StateSlot::etype, 3 }, { StateSlot::vcfon, 1 } };
+        fixture.set (P::stringpluckpos, 100.0f);
+        fixture.set (P::cutoff, 5000.0f);
+        fixture.engine.updateLiveParameters (std::nullopt);
+        for (auto& voice : fixture.engine.stringVoices.voices)
+            EXPECT_DOUBLE_EQ (voice.pluckPosition, 1.0);
+        EXPECT_NEAR (fixture.engine.vcf.cutoffTarget, 5000.0, 0.01);
+    }
+    {
+        SynthEngineFixture fixture { { StateSlot::etype, 5 } };
+        fixture.set (P::randepth, 50.0f);
+        fixture.engine.updateLiveParameters (std::nullopt);
+        for (auto& striker : fixture.engine.strikers.strikers)
+            EXPECT_NEAR (striker.jitterDepth, 0.5, 1e-6);
+    }
+}
+
+TEST (SynthEngineModel, StringModesAndMpe)
+{
+    struct Case { int etype; bool poolBowed, poolBar, voiceBowed; };
+    for (const auto c : { Case { 1, false, false, false }, Case { 2, false, false, false }, Case { 3, true, false, true },
+                          Case { 4, false, true, false }, Case { 5, false, false, false } })
+    {
+        SCOPED_TRACE (c.etype);
+        SynthEngineFixture fixture { { StateSlot::etype, c.etype } };
+        const auto& engine = fixture.engine;
+        EXPECT_EQ (engine.excitationType(), c.etype);
+        EXPECT_EQ (engine.stringVoices.bowed, c.poolBowed);
+        EXPECT_EQ (engine.stringVoices.pitchedBar, c.poolBar);
+        for (auto& voice : engine.stringVoices.voices)
+            EXPECT_EQ (voice.bowed, c.voiceBowed);
+    }
+
+    SynthEngineFixture fixture { { StateSlot::mpemode, 1 }, { StateSlot::polyon, 0 } };
+    auto& engine = fixture.engine;
+    EXPECT_TRUE (engine.isMpe());
+    EXPECT_TRUE (engine.sawVoices.poly);
+    EXPECT_TRUE (engine.sawVoices.mpe && engine.stringVoices.mpe && engine.strikers.mpe);
+    EXPECT_TRUE (engine.stringVoices.voices[6].mpe);
+
+    fixture.state.store (StateSlot::mpemode, 0.0);
+    engine.configureModel();
+    EXPECT_FALSE (engine.sawVoices.poly);
+    EXPECT_FALSE (engine.sawVoices.mpe || engine.stringVoices.mpe || engine.strikers.mpe);
+}
+
+TEST (SynthEngineModel, InputBarPluckPositionAndGatePhase)
+{
+    SynthEngineFixture fixture;
+    auto& engine = fixture.engine;
+    for (const int bar : { 0, 1, 2, 3, 4 })
+    {
+        fixture.set (P::inputbar, (float) bar);
+        engine.configureModel();
+        EXPECT_EQ (engine.resonator.inputBar, bar);
+    }
+
+    fixture.set (P::stringpluckpos, 0.0f);
+    fixture.set (P::gatephase, 90.0f);
+    engine.configureModel();
+    EXPECT_DOUBLE_EQ (engine.stringVoices.voices[3].pluckPosition, 0.0);
+    EXPECT_DOUBLE_EQ (engine.gateLfo1.phase, 0.0);
+    EXPECT_NEAR (engine.gateLfo2.phase, std::acos (0.0), 1e-12);
+}
+
+TEST (SynthEngineModel, SmoothersSnapToTheParameters)
+{
+    SynthEngineFixture fixture;
+    fixture.set (P::bar2gain, 80.0f);
+    fixture.set (P::eqmidfreq, 2000.0f);
+    fixture.engine.configureModel();
+    const auto& smoothers = fixture.engine.parameterSmoothers();
+    EXPECT_FLOAT_EQ (smoothers[SmootherTable::barGain0 + 2].value, 80.0f);
+    EXPECT_FLOAT_EQ (smoothers[SmootherTable::eqMidFreq].value, 2000.0f);
+    for (auto& smoother : smoothers)
+        EXPECT_EQ (smoother.counter, 0);
+}
+
+TEST (SynthEngineSmoothing, JumpReachesTargetInPointThreeSecondsAndStops)
+{
+    SynthEngineFixture fixture { {}, 48000.0 };
+    auto& engine = fixture.engine;
+    fixture.set (P::delayfeedback, 0.0f);
+    engine.configureModel();
+    fixture.set (P::delayfeedback, 100.0f);
+
+    // Smoother 17 ("delayfeedback") is ticked once per host sample.
+    const auto& smoother = engine.parameterSmoothers()[SmootherTable::delayFeedback];
+    for (int i = 0; i < (int) (0.3 * 48000.0) - 8; ++i)
+        engine.tickParameterSmoothers();
+    EXPECT_LT (smoother.value, 100.0f - smoother.step);
+
+    for (int i = 0; i < 16; ++i)
+        engine.tickParameterSmoothers();
+    EXPECT_NEAR (smoother.value, 100.0f, smoother.step);
+
+    const float rest = smoother.value;
+    for (int i = 0; i < 1000; ++i)
+        engine.tickParameterSmoothers();
+    EXPECT_EQ (smoother.value, rest);
+}

@@ -1,0 +1,157 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "engine/SmootherTable.h"
+#include "support/SynthEngineFixture.h"
+
+namespace
+{
+    float peakOf (const std::vector<float>& samples)
+    {
+        float peak = 0.0f;
+        for (const float sample : samples)
+            peak = std::max (peak, std::abs (sample));
+        return peak;
+    }
+}
+
+TEST (SynthEngineRender, PreparationAcceptsFourRates)
+{
+    struct Case { double rate; bool accepted; bool halfRate; };
+    const Case cases[] = {
+        { 44100.0, true, false }, { 48000.0, true, false }, { 88200.0, true, true }, { 96000.0, true, true },
+        { 32000.0, false, false }, { 0.0, false, false }, { std::numeric_limits<double>::quiet_NaN(), false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rate);
+        SynthEngineFixture fixture;
+        EXPECT_EQ (fixture.engine.prepare (c.rate, 64), c.accepted);
+        EXPECT_EQ (fixture.engine.isHalted(), ! c.accepted);
+        EXPECT_EQ (fixture.engine.isHalfRate(), c.halfRate);
+    }
+}
+
+TEST (SynthEngineRender, EveryExcitationSoundsOnEveryChannel)
+{
+    for (int type = 1; type <= 5; ++type)
+    {
+        SCOPED_TRACE (type);
+        SynthEngineFixture fixture { { StateSlot::etype, type } };
+        fixture.noteOn (48, 100);
+        fixture.render (22050);
+        ASSERT_FALSE (fixture.engine.isHalted());
+
+        for (size_t channel = 0; channel < 4; ++channel)
+        {
+            const std::vector<float> samples (fixture.output.begin() + (long) (channel * 22050),
+                                              fixture.output.begin() + (long) ((channel + 1) * 22050));
+            EXPECT_GT (peakOf (samples), 0.001f) << channel;
+            EXPECT_LT (peakOf (samples), 1.5f) << channel;
+        }
+    }
+}
+
+TEST (SynthEngineRender, HalfRateCadenceRunsOnAcrossBlocks)
+{
+    SynthEngineFixture fixture { { { StateSlot::etype, 5 } }, 88200.0, 64 };
+    auto& engine = fixture.engine;
+    // The first host sample after a reset renders, the second does not.
+    EXPECT_TRUE (engine.rendersOnNextSample());
+    fixture.render (1);
+    EXPECT_FALSE (engine.rendersOnNextSample());
+    fixture.render (1);
+    EXPECT_TRUE (engine.rendersOnNextSample());
+    fixture.render (3);
+    EXPECT_FALSE (engine.rendersOnNextSample());
+}
+
+TEST (SynthEngineRender, SilentFramesStillMoveTheRenderSmoothers)
+{
+    SynthEngineFixture fixture { { StateSlot::etype, 2 } };
+    fixture.set (InstrumentParameters::drive, 100.0f);  // smoother 21: period 1, moved per frame
+    fixture.render (64);
+    EXPECT_FALSE (fixture.engine.isSoundActive());
+    const auto& smoother = fixture.engine.parameterSmoothers()[SmootherTable::drive];
+    EXPECT_NEAR (smoother.value, 64 * smoother.step, 1e-3f);
+}
+
+TEST (SynthEngineRender, FadeRunsPerHostSampleAndResetEndsIt)
+{
+    struct Case { double rate; int samples; };
+    for (const auto c : { Case { 44100.0, 3334 }, Case { 96000.0, 6667 } })
+    {
+        SCOPED_TRACE (c.rate);
+        SynthEngineFixture fixture { {}, c.rate };
+        auto& engine = fixture.engine;
+        int samples = 0;
+        while (engine.fadeGain() >= 0.0f && samples < 100000)
+        {
+            fixture.render (1, true);
+            ++samples;
+        }
+        EXPECT_EQ (samples, c.samples);
+        EXPECT_GT (engine.fadeGain(), -0.0003f);
+
+        // Without the request the gain stays where the fade left it.
+        fixture.render (16);
+        EXPECT_LT (engine.fadeGain(), 0.0f);
+        engine.reset();
+        EXPECT_FLOAT_EQ (engine.fadeGain(), 1.0f);
+    }
+}
+
+TEST (SynthEngineRender, BlowUpGuardHaltsOnHugeAndNonFiniteValues)
+{
+    for (const double poison : { 1.0e6, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        SCOPED_TRACE (poison);
+        SynthEngineFixture fixture { { StateSlot::vcfon, 1 } };
+        auto& engine = fixture.engine;
+        fixture.noteOn (60, 100);
+        fixture.render (256);
+        ASSERT_FALSE (engine.isHalted());
+
+        // The ladder's state goes bad: channel 0 carries it before its limiter.
+        for (auto& value : engine.vcf.stageOutputs)
+            value = poison;
+        fixture.render (256);
+        EXPECT_TRUE (engine.isHalted());
+
+        // Only a preparation ends it.
+        engine.prepare (44100.0, 256);
+        EXPECT_FALSE (engine.isHalted());
+    }
+}
+
+TEST (SynthEngineRender, MetersAndSilenceDetector)
+{
+    // A type outside 1..5 plays nothing: the detector falls from the note's
+    // 0.1 by 3 % per block at a maximum block of 512.
+    SynthEngineFixture fixture { { { StateSlot::etype, 0 } }, 44100.0, 512 };
+    auto& engine = fixture.engine;
+    fixture.noteOn (60, 100);
+    auto readings = engine.finishBlockMeters (fixture.render (512));
+    EXPECT_FLOAT_EQ (engine.silenceEnvelope(), (1.0f - 0.03f) * 0.1f);
+    EXPECT_FALSE (readings.silent);
+
+    int blocks = 1;
+    while (! readings.silent && blocks < 1000)
+    {
+        readings = engine.finishBlockMeters (fixture.render (512));
+        ++blocks;
+    }
+    EXPECT_EQ (blocks, 227);  // 0.1 decays below 0.0001
+
+    // A sounding block is held over the meter history and marks its bar.
+    SynthEngineFixture sounding { { StateSlot::etype, 2 } };
+    sounding.noteOn (60, 100);
+    readings = sounding.engine.finishBlockMeters (sounding.render (512));
+    EXPECT_GT (readings.framePeak, 0.0f);
+    EXPECT_EQ (readings.activeBars, 1u);  // "inputbar" 0
+    EXPECT_LE (readings.limiterGain, 1.0f);
+    EXPECT_FALSE (readings.silent);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+namespace testsupport
+{
+// Frequency of the strongest spectral peak in [low, high], from a
+// Hann-windowed DTFT searched coarse to fine (each pass 25 times finer). The
+// coarse step must sit inside the window's main lobe (two bins either side).
+inline double peakFrequency (const std::vector<double>& signal, double rate, double low, double high,
+                             double coarseStep = 0.5)
+{
+    constexpr double pi = 3.14159265358979323846;
+    const size_t length = signal.size();
+    std::vector<double> windowed (length);
+    for (size_t n = 0; n < length; ++n)
+        windowed[n] = signal[n] * (0.5 - 0.5 * std::cos (2.0 * pi * (double) n / (double) (length - 1)));
+
+    auto magnitude = [&] (double frequency)
+    {
+        // Goertzel recursion: one cosine per frequency.
+        const double coefficient = 2.0 * std::cos (2.0 * pi * frequency / rate);
+        double s1 = 0.0, s2 = 0.0;
+        for (const double x : windowed)
+        {
+            const double s0 = x + coefficient * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    };
+
+    double from = low, to = high, best = low;
+    for (const double step : { coarseStep, coarseStep / 25.0, coarseStep / 625.0 })
+    {
+        double bestMagnitude = -1.0;
+        for (double f = from; f <= to; f += step)
+        {
+            const double m = magnitude (f);
+            if (m > bestMagnitude)
+            {
+                bestMagnitude = m;
+                best = f;
+            }
+        }
+        from = best - step;
+        to = best + step;
+    }
+    return best;
+}
+
+// Cents from `target` of the strongest partial within 70 cents of it; the
+// coarse step is a quarter of the window's bin spacing.
+inline double centsFrom (const std::vector<double>& signal, double rate, double target)
+{
+    const double window = (double) signal.size() / rate;
+    const double f = peakFrequency (signal, rate, target * 0.96, target * 1.04, 0.25 / window);
+    return 1200.0 * std::log2 (f / target);
+}
+}

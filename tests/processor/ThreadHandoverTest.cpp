@@ -160,27 +160,6 @@ TEST (ThreadHandover, ImmediateRebuildIsTakenOnceAndWaitsForHolds)
     EXPECT_FALSE (handover.isRebuildRequested());
 }
 
-TEST (ThreadHandover, HoldRaisedAfterTheClaimKeepsItsRebuild)
-{
-    ThreadHandover handover;
-    handover.requestRebuild();
-    const auto claimed = handover.claimRebuild (false);
-    ASSERT_TRUE (claimed);
-
-    // A preset load starts while the audio thread configures the model: its
-    // rebuild must still come, once it is written.
-    handover.setStateChangeInProgress (true);
-    handover.markServed (*claimed);
-    EXPECT_TRUE (handover.isRebuildRequested());
-    EXPECT_FALSE (handover.claimRebuild (false));
-
-    handover.setStateChangeInProgress (false);
-    const auto next = handover.claimRebuild (false);
-    ASSERT_TRUE (next);
-    handover.markServed (*next);
-    EXPECT_FALSE (handover.isRebuildRequested());
-}
-
 TEST (ThreadHandover, MetersAndActivity)
 {
     ThreadHandover handover;

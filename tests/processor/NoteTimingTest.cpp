@@ -1,5 +1,6 @@
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -104,49 +105,42 @@ TEST (NoteTiming, NoteOnSoundsFromItsSampleWhateverTheBlockSize)
         }
 }
 
-TEST (NoteTiming, NoteOnAndItsNoteOffInOneBlock)
+TEST (NoteTiming, NotesCutByBlocksMatchTheSampleBySampleRender)
 {
-    // Held for 600 samples inside one 1024-sample block: it is released where
-    // the note-off stands, not before the note has sounded.
-    juce::MidiBuffer events;
-    events.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 1024 + 100);
-    events.addEvent (juce::MidiMessage::noteOff (1, note), 1024 + 700);
-
-    for (int type = 1; type <= 5; ++type)
+    struct Case
     {
-        SCOPED_TRACE (type);
-        auto whole = processorOfType (type);
-        auto sampleBySample = processorOfType (type);
-        const auto inOneBlock = renderInBlocks (*whole, 48000.0, 1024, events);
-        const auto reference = renderInBlocks (*sampleBySample, 48000.0, 1, events);
+        const char* name;
+        int noteOn, noteOff, blockSize;
+        std::vector<int> types;
+    };
 
-        EXPECT_EQ (whole->engine().heldNotes(), 0);
-        EXPECT_GT (inOneBlock.getMagnitude (0, 1024 + 100, 600), 0.001f);
-        EXPECT_LE (largestDifference (inOneBlock, reference), 1.0e-6f * reference.getMagnitude (0, renderLength));
-    }
-}
+    const Case cases[] = {
+        // Held for 600 samples inside one block: released where the note-off
+        // stands, not before the note has sounded.
+        { "note-on and note-off in one block", 1024 + 100, 1024 + 700, 1024, { 1, 2, 3, 4, 5 } },
+        // Both on the last sample of their blocks.
+        { "events at the last sample of a block", 1023, 2047, 512, { 1, 2, 5 } },
+    };
 
-TEST (NoteTiming, EventsAtTheLastSampleOfABlock)
-{
-    // A note-on on the last sample of one 512-sample block, its note-off on
-    // the last sample of a later one.
-    juce::MidiBuffer events;
-    events.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 1023);
-    events.addEvent (juce::MidiMessage::noteOff (1, note), 2047);
+    for (const auto& c : cases)
+        for (const int type : c.types)
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", type " + juce::String (type));
+            juce::MidiBuffer events;
+            events.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), c.noteOn);
+            events.addEvent (juce::MidiMessage::noteOff (1, note), c.noteOff);
 
-    for (const int type : { 1, 2, 5 })
-    {
-        SCOPED_TRACE (type);
-        auto inBlocks = processorOfType (type);
-        auto sampleBySample = processorOfType (type);
-        const auto output = renderInBlocks (*inBlocks, 48000.0, 512, events);
-        const auto reference = renderInBlocks (*sampleBySample, 48000.0, 1, events);
+            auto inBlocks = processorOfType (type);
+            auto sampleBySample = processorOfType (type);
+            const auto output = renderInBlocks (*inBlocks, 48000.0, c.blockSize, events);
+            const auto reference = renderInBlocks (*sampleBySample, 48000.0, 1, events);
 
-        EXPECT_EQ (inBlocks->engine().heldNotes(), 0);
-        ASSERT_GE (onsetOf (output), 1023);
-        EXPECT_LE (std::abs (onsetOf (output) - onsetOf (reference)), 2);
-        EXPECT_LE (largestDifference (output, reference), 1.0e-6f * reference.getMagnitude (0, renderLength));
-    }
+            EXPECT_EQ (inBlocks->engine().heldNotes(), 0);
+            EXPECT_GE (onsetOf (output), c.noteOn);
+            EXPECT_LE (std::abs (onsetOf (output) - onsetOf (reference)), 2);
+            EXPECT_GT (output.getMagnitude (0, c.noteOn, c.noteOff - c.noteOn), 0.001f);
+            EXPECT_LE (largestDifference (output, reference), 1.0e-6f * reference.getMagnitude (0, renderLength));
+        }
 }
 
 TEST (NoteTiming, EventsOutsideTheBlockAreKept)

@@ -73,15 +73,19 @@ public:
     // Before the block's MIDI: the notes of one block never take over each
     // other's voices.
     void beginBlock() noexcept;
-    // Every event acts at once; its sample offset is not used yet.
+    // The event acts at once, between the samples rendered so far and the
+    // next; the caller renders up to its sample offset first.
     void handleMidiEvent (const MidiEvent& event);
     // The parameters that need more than a smoother, read once per block.
     // `hostBpm`: the host's tempo, or none when it reports none.
     void updateLiveParameters (std::optional<double> hostBpm);
-    // Renders `numSamples` host samples into the channels (a null channel is
-    // skipped). While `fadingOut` the output fades to silence over about
-    // 76 ms; the fade stays where it is until reset.
-    void renderBlock (const OutputChannels& channels, int numSamples, bool fadingOut, FrameMeters& meters);
+    // Renders `numSamples` host samples into the channels from their sample
+    // `startSample` on (a null channel is skipped); a block is rendered in
+    // segments between its events, with the same meters. While `fadingOut`
+    // the output fades to silence over about 76 ms; the fade stays where it
+    // is until reset. Once the blow-up guard has halted the engine, the frame
+    // that tripped it and every sample after it are written as zeros.
+    void renderSamples (const OutputChannels& channels, int startSample, int numSamples, bool fadingOut, FrameMeters& meters);
     // Feeds the block's meters into the histories and the silence detector.
     MeterReadings finishBlockMeters (const FrameMeters& meters);
 

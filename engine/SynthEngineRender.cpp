@@ -18,9 +18,26 @@ namespace
     constexpr float fadeStepHalfRate = 0.00015f;
 }
 
-void SynthEngine::renderBlock (const OutputChannels& channels, int numSamples, bool fadingOut, FrameMeters& meters)
+void SynthEngine::renderSamples (const OutputChannels& channels, int startSample, int numSamples, bool fadingOut,
+                                 FrameMeters& meters)
 {
     const float fadeStep = halfRate ? fadeStepHalfRate : fadeStepFullRate;
+
+    // Whatever follows a blow-up is silence: the tripping frame itself may
+    // already carry NaN, and at half rate the interpolation filters would
+    // smear it over the samples after it.
+    const auto silenceFrom = [&] (int first)
+    {
+        for (auto* channel : channels)
+            if (channel != nullptr)
+                std::fill (channel + startSample + first, channel + startSample + numSamples, 0.0f);
+    };
+
+    if (halted)
+    {
+        silenceFrom (0);
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -38,20 +55,28 @@ void SynthEngine::renderBlock (const OutputChannels& channels, int numSamples, b
         else
         {
             // Zero stuffing then the interpolation low-pass; the gain of 2
-            // restores the level. The cadence runs on across blocks, so odd
-            // block sizes keep the model at its rate.
+            // restores the level. The cadence runs on across blocks and
+            // segments, so odd block sizes keep the model at its rate and an
+            // event on a stuffed sample acts from the next model frame.
             if (renderOnNextSample)
                 renderFrame (meters, out);
 
             renderOnNextSample = ! renderOnNextSample;
 
-            for (int k = 0; k < numOutputs; ++k)
-                out[k] = 2.0f * interpolateOutput (k, out[k]);
+            if (! halted)
+                for (int k = 0; k < numOutputs; ++k)
+                    out[k] = 2.0f * interpolateOutput (k, out[k]);
+        }
+
+        if (halted)
+        {
+            silenceFrom (i);
+            return;
         }
 
         for (int k = 0; k < numOutputs; ++k)
             if (channels[(size_t) k] != nullptr)
-                channels[(size_t) k][i] = out[k];
+                channels[(size_t) k][startSample + i] = out[k];
     }
 }
 
@@ -195,7 +220,11 @@ void SynthEngine::renderFrame (FrameMeters& meters, float (&out)[numOutputs])
     }
     meters.minLimiterGain = std::min (meters.minLimiterGain, smallestGain);
 
-    // The frame is written; from the next block on the host's buffers are left alone.
-    if (! (std::abs (channelInputs[0]) <= blowUpLevel))
+    // Channel 0 carries the level test; NaN or infinity on any channel is a
+    // blow-up too. From here on the block is silent, and from the next block
+    // on the host's buffers are left alone.
+    const bool blownUp = ! (std::abs (channelInputs[0]) <= blowUpLevel) || ! std::isfinite (channelInputs[1])
+                         || ! std::isfinite (channelInputs[2]) || ! std::isfinite (channelInputs[3]);
+    if (blownUp)
         halted = true;
 }

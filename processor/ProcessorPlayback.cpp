@@ -50,17 +50,29 @@ void SkarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         return;
 
     // A restored host state: configured before this block's notes and frames.
-    if (handover.takeImmediateRebuild())
-        rebuildModel();
+    if (const auto generation = handover.takeImmediateRebuild())
+        rebuildModel (*generation);
 
-    // MIDI of an empty block is still handled, so that no note-off is lost.
     synth.beginBlock();
-    handleMidi (midi);
-    midi.clear();
+
+    // The events are read in place, in the buffer's (time) order. Those at
+    // the block's first sample, or before it, act before the block's own
+    // updates.
+    auto event = midi.cbegin();
+    const auto end = midi.cend();
+    for (; event != end && (*event).samplePosition <= 0; ++event)
+        handleMidiEvent (*event);
 
     const int numSamples = buffer.getNumSamples();
     if (numSamples <= 0)
+    {
+        // MIDI of an empty block is still handled, so that no note-off is lost.
+        for (; event != end; ++event)
+            handleMidiEvent (*event);
+
+        midi.clear();
         return;
+    }
 
     buffer.clear();
 
@@ -69,13 +81,18 @@ void SkarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     const bool fadeRequested = handover.isRebuildRequested();
 
-    if (! fadeRequested && synth.isSoundActive())
+    // A note later in the block may start the sound: the live parameters are
+    // then current when it does.
+    if (! fadeRequested && (synth.isSoundActive() || event != end))
         synth.updateLiveParameters (hostTempo());
 
     FrameMeters meters;
 
     if (fadeRequested && synth.fadeGain() < 0.0f)
     {
+        for (; event != end; ++event)
+            handleMidiEvent (*event);
+
         finishRebuildIfReady (numSamples);  // this block stays silent
     }
     else
@@ -91,8 +108,31 @@ void SkarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
             channels[3] = buffer.getWritePointer (3);
         }
 
-        synth.renderBlock (channels, numSamples, handover.isRebuildRequested(), meters);
+        const bool fadingOut = handover.isRebuildRequested();
+
+        // Rendered up to each event's sample, so that a note starts where the
+        // host put it whatever the block size. An event at or past the end
+        // acts after the last sample, before the next block.
+        int position = 0;
+        for (; event != end; ++event)
+        {
+            const auto metadata = *event;
+            const int eventPosition = std::min (metadata.samplePosition, numSamples);
+            if (eventPosition > position)
+            {
+                synth.renderSamples (channels, position, eventPosition - position, fadingOut, meters);
+                position = eventPosition;
+            }
+
+            handleMidiEvent (metadata);
+        }
+
+        if (position < numSamples)
+            synth.renderSamples (channels, position, numSamples - position, fadingOut, meters);
     }
+
+    // The plug-in produces no MIDI.
+    midi.clear();
 
     if (synth.isSoundActive())
         publishMeters (meters);
@@ -100,10 +140,9 @@ void SkarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     handover.publishFadeGain (synth.fadeGain());
 }
 
-void SkarnvelAudioProcessor::handleMidi (const juce::MidiBuffer& midi)
+void SkarnvelAudioProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event)
 {
-    for (const auto event : midi)
-        synth.handleMidiEvent (MidiEvent::fromBytes (event.data, event.numBytes, event.samplePosition));
+    synth.handleMidiEvent (MidiEvent::fromBytes (event.data, event.numBytes, event.samplePosition));
 }
 
 std::optional<double> SkarnvelAudioProcessor::hostTempo() const
@@ -122,15 +161,12 @@ void SkarnvelAudioProcessor::finishRebuildIfReady (int numSamples)
     if (handover.isRandomisePending())
         randomiseWaitSamples += numSamples;
 
-    if (! handover.mayRebuildNow (mayWaitForRandomise))
-        return;
-
-    rebuildModel();
+    if (const auto generation = handover.claimRebuild (mayWaitForRandomise))
+        rebuildModel (*generation);
 }
 
-void SkarnvelAudioProcessor::rebuildModel()
+void SkarnvelAudioProcessor::rebuildModel (uint32_t generation)
 {
-    const auto generation = handover.generationToServe();
     synth.configureModel();
     reset();
     handover.markServed (generation);

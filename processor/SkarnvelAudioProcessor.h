@@ -134,10 +134,12 @@ private:
     // Controller 104 from the instrument: left to the message thread.
     void requestRandomise() override { handover.requestRandomise(); }
 
-    void handleMidi (const juce::MidiBuffer& midi);
+    void handleMidiEvent (const juce::MidiMessageMetadata& event);
     std::optional<double> hostTempo() const;
     void finishRebuildIfReady (int numSamples);
-    void rebuildModel();
+    // Configures and resets; `generation` was claimed from the hand-over
+    // before it said no state change is being written.
+    void rebuildModel (uint32_t generation);
     void publishMeters (const FrameMeters& meters);
 
     // After the hand-over: it reads the hand-over's state mirror.

@@ -112,6 +112,15 @@ bool ThreadHandover::mayRebuildNow (bool mayWaitForRandomise) const noexcept
     return stateChangeHolds.load() == 0;
 }
 
+std::optional<uint32_t> ThreadHandover::claimRebuild (bool mayWaitForRandomise) const noexcept
+{
+    const auto generation = generationToServe();
+    if (! mayRebuildNow (mayWaitForRandomise))
+        return std::nullopt;
+
+    return generation;
+}
+
 // ---------------------------------------------------------------------------
 void ThreadHandover::publishMeters (float peak, const float* barLevelsA, const float* barLevelsB, float gain) noexcept
 {
@@ -193,10 +202,14 @@ void ThreadHandover::requestImmediateRebuild() noexcept
     immediateRebuildRequested.store (true);
 }
 
-bool ThreadHandover::takeImmediateRebuild() noexcept
+std::optional<uint32_t> ThreadHandover::takeImmediateRebuild() noexcept
 {
-    if (! immediateRebuildRequested.load() || ! mayRebuildNow (false))
-        return false;
+    if (! immediateRebuildRequested.load())
+        return std::nullopt;
 
-    return immediateRebuildRequested.exchange (false);
+    const auto generation = claimRebuild (false);
+    if (! generation || ! immediateRebuildRequested.exchange (false))
+        return std::nullopt;
+
+    return generation;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -68,6 +69,11 @@ public:
     // Read before the model is configured; pass to markServed afterwards.
     uint32_t generationToServe() const noexcept { return requestedGeneration.load(); }
     void markServed (uint32_t generation) noexcept { servedGeneration.store (generation); }
+    // The generation to serve when the rebuild may go ahead now, else none.
+    // The generation is read before the holds: a writer raises its hold and
+    // its request together, so a hold that comes after the generation was read
+    // brings a newer generation, which stays requested and gets its rebuild.
+    std::optional<uint32_t> claimRebuild (bool mayWaitForRandomise) const noexcept;
 
     // ---- Fade gain -------------------------------------------------------------
     void publishFadeGain (float gain) noexcept { publishedFadeGain.store (gain, std::memory_order_relaxed); }
@@ -103,9 +109,10 @@ public:
     // A restored state is configured at the start of the next block, before
     // anything is rendered with it, instead of after a fade.
     void requestImmediateRebuild() noexcept;
-    // Audio thread: true once per request, and only while no state change is
-    // held; the rebuild then follows at once.
-    bool takeImmediateRebuild() noexcept;
+    // Audio thread: the generation to serve, once per request and only while
+    // no state change is held (read as claimRebuild does); the rebuild then
+    // follows at once.
+    std::optional<uint32_t> takeImmediateRebuild() noexcept;
 
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;

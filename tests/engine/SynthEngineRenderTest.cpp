@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -106,25 +107,32 @@ TEST (SynthEngineRender, FadeRunsPerHostSampleAndResetEndsIt)
 
 TEST (SynthEngineRender, BlowUpGuardHaltsOnHugeAndNonFiniteValues)
 {
-    for (const double poison : { 1.0e6, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
-    {
-        SCOPED_TRACE (poison);
-        SynthEngineFixture fixture { { StateSlot::vcfon, 1 } };
-        auto& engine = fixture.engine;
-        fixture.noteOn (60, 100);
-        fixture.render (256);
-        ASSERT_FALSE (engine.isHalted());
+    for (const double rate : { 44100.0, 96000.0 })
+        for (const double poison : { 1.0e6, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+        {
+            SCOPED_TRACE (std::to_string (rate) + " " + std::to_string (poison));
+            SynthEngineFixture fixture { { { StateSlot::vcfon, 1 } }, rate };
+            auto& engine = fixture.engine;
+            fixture.noteOn (60, 100);
+            fixture.render (256);
+            ASSERT_FALSE (engine.isHalted());
+            ASSERT_GT (peakOf (fixture.output), 0.0f);
 
-        // The ladder's state goes bad: channel 0 carries it before its limiter.
-        for (auto& value : engine.vcf.stageOutputs)
-            value = poison;
-        fixture.render (256);
-        EXPECT_TRUE (engine.isHalted());
+            // The ladder's state goes bad: channel 0 carries it before its
+            // limiter on the next model frame, which trips the guard. That
+            // frame and everything after it is silence, also where the
+            // interpolation filters would have spread it at half rate.
+            for (auto& value : engine.vcf.stageOutputs)
+                value = poison;
+            fixture.render (256);
+            EXPECT_TRUE (engine.isHalted());
+            for (size_t i = 0; i < fixture.output.size(); ++i)
+                ASSERT_EQ (fixture.output[i], 0.0f) << i;
 
-        // Only a preparation ends it.
-        engine.prepare (44100.0, 256);
-        EXPECT_FALSE (engine.isHalted());
-    }
+            // Only a preparation ends it.
+            engine.prepare (rate, 256);
+            EXPECT_FALSE (engine.isHalted());
+        }
 }
 
 TEST (SynthEngineRender, MetersAndSilenceDetector)

@@ -131,6 +131,17 @@ TEST (AudioCallback, NeverAllocates)
                     if (block % 12 == 10) midi.addEvent (juce::MidiMessage::noteOff (1, 50 + n + (block - 3) % 5), 5);
                 }
 
+                // A block cut into many segments: notes, bends and
+                // controllers on their own samples, some past its end.
+                if (block % 10 == 9)
+                    for (int offset = 0; offset < 300; offset += 6)
+                    {
+                        const int splitNote = 40 + (offset / 6) % 30;
+                        if ((offset / 6) % 3 == 0) midi.addEvent (juce::MidiMessage::noteOn (1, splitNote, (juce::uint8) 70), offset);
+                        if ((offset / 6) % 3 == 1) midi.addEvent (juce::MidiMessage::noteOff (1, splitNote - 1), offset);
+                        if ((offset / 6) % 3 == 2) midi.addEvent (juce::MidiMessage::pitchWheel (1, offset * 50), offset);
+                    }
+
                 // Requests come from outside the callback, as the editor makes them.
                 if (block == 40 || block == 200)
                     processor.requestRebuild();

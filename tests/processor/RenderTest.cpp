@@ -161,3 +161,27 @@ TEST (Render, ThroughTheBuiltBundleAtEveryRate)
             EXPECT_GT (peak, 0.001f);
         }
 }
+
+TEST (Render, BlownUpModelNeverReachesTheHost)
+{
+    // The filter's state goes bad while nothing sounds; the note at sample
+    // 500 brings it into the model, which trips the guard in the middle of
+    // the block. The host gets silence, not NaN, from there on.
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        auto harness = std::make_unique<ProcessorHarness>();
+        harness->processor().apvts.state.setProperty (ParameterIDs::etype, 2, nullptr);
+        harness->processor().apvts.state.setProperty (ParameterIDs::vcfon, 1, nullptr);
+        harness->prepare (rate, 1024);
+        harness->runBlock (1024);
+
+        auto& engine = const_cast<SynthEngine&> (harness->processor().engine());
+        for (auto& value : engine.vcf.stageOutputs)
+            value = std::numeric_limits<double>::quiet_NaN();
+
+        const auto& block = harness->runBlock (1024, ProcessorHarness::noteOn (48, 0.8f, 1, 500));
+        EXPECT_TRUE (harness->processor().engine().isHalted());
+        EXPECT_TRUE (allFinite (block));
+    }
+}

@@ -83,7 +83,7 @@ TEST (ThreadsHandover, AudioThreadAndWritersShareOnlyTheHandover)
             sink += processor.takeBarActivity (round % 5) ? 1.0f : 0.0f;
             sink += processor.isFading() ? 1.0f : 0.0f;
 
-            std::this_thread::yield();
+            {}
         }
 
         audio.join();
@@ -91,4 +91,44 @@ TEST (ThreadsHandover, AudioThreadAndWritersShareOnlyTheHandover)
         EXPECT_TRUE (std::isfinite (sink));
         EXPECT_FALSE (processor.handover.isStateChangeInProgress());
     }
+}
+
+// The audio thread claims rebuilds in a tight loop while a writer raises its
+// hold, writes and lets go, then waits until its write is served. Whatever the
+// interleaving, what was served is what was written: no write slips in
+// between the claim's look at the holds and its look at what to serve.
+TEST (ThreadsHandover, AWriteDuringTheClaimKeepsItsRebuild)
+{
+    constexpr int writes = 500000;
+    ThreadHandover handover;
+    std::atomic<int> written { 0 }, configured { 0 };
+    std::atomic<bool> writerDone { false };
+
+    std::thread audio ([&]
+    {
+        while (! writerDone.load())
+            if (const auto generation = handover.claimRebuild (false))
+            {
+                configured.store (written.load());
+                handover.markServed (*generation);
+            }
+    });
+
+    int lost = 0;
+    for (int k = 1; k <= writes; ++k)
+    {
+        handover.setStateChangeInProgress (true);
+        written.store (k);
+        handover.setStateChangeInProgress (false);
+
+        while (handover.isRebuildRequested())
+            {}
+
+        if (configured.load() != k)
+            ++lost;
+    }
+
+    writerDone.store (true);
+    audio.join();
+    EXPECT_EQ (lost, 0);
 }

@@ -78,7 +78,7 @@ struct SynthEngineFixture : ControllerSink
         for (size_t k = 0; k < 4; ++k)
             channels[k] = output.data() + k * (size_t) numSamples;
         FrameMeters meters;
-        engine.renderBlock (channels, numSamples, fadingOut, meters);
+        engine.renderSamples (channels, 0, numSamples, fadingOut, meters);
         return meters;
     }
 

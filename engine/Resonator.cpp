@@ -1,4 +1,5 @@
 #include "engine/Resonator.h"
+#include "engine/StencilRows.h"
 #include "engine/TargetClones.h"
 
 #include <algorithm>
@@ -307,10 +308,10 @@ void Resonator::reset()
 }
 
 // The hot loop of the whole instrument: about 1,500 to 3,900 points per model
-// sample. The interior is branch-free over contiguous, unaliased arrays so the
-// compiler vectorises it; the AVX2 clone is picked at load time on machines
-// that have it, the baseline clone runs everywhere else. Neither contracts to
-// fused multiply-adds, so both give the same bits.
+// sample. The interior runs through the shared vector rows; the AVX2 clone is
+// picked at load time on machines that have it, the baseline clone runs
+// everywhere else. Neither contracts to fused multiply-adds, so both give the
+// same bits.
 SKARNVEL_AVX2_CLONES
 void Resonator::stepBar (double* __restrict next, const double* __restrict current,
                          const double* __restrict previous, int n,
@@ -320,10 +321,8 @@ void Resonator::stepBar (double* __restrict next, const double* __restrict curre
     next[1] = endCentre * current[1] + neighbour * (current[0] + current[2]) + secondNeighbour * current[3]
             + previousCentre * previous[1] + previousNeighbour * (previous[0] + previous[2]);
 
-    for (int i = 2; i <= n - 2; ++i)
-        next[i] = centre * current[i] + neighbour * (current[i - 1] + current[i + 1])
-                + secondNeighbour * (current[i - 2] + current[i + 2])
-                + previousCentre * previous[i] + previousNeighbour * (previous[i - 1] + previous[i + 1]);
+    StencilRows::run (next, current, previous, 2, n - 2,
+                      { centre, neighbour, secondNeighbour, previousCentre, previousNeighbour });
 
     next[n - 1] = endCentre * current[n - 1] + neighbour * (current[n - 2] + current[n]) + secondNeighbour * current[n - 3]
                 + previousCentre * previous[n - 1] + previousNeighbour * (previous[n - 2] + previous[n]);

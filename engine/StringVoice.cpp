@@ -1,8 +1,10 @@
 #include "engine/StringVoice.h"
+#include "engine/StencilRows.h"
 #include "engine/TargetClones.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -160,9 +162,10 @@ void StringVoice::updateGridCoefficients (int grid, double frequency)
 }
 
 // The hot loop of the string voices: up to 658 points per voice and model
-// sample. The interior is branch-free over unaliased arrays so the compiler
-// vectorises it; the AVX2 clone is chosen at load time where available. No
-// clone contracts to fused multiply-adds, so all give the same bits.
+// sample. The interior runs through the shared vector rows, the four rows at
+// each end of a grid of 13 or more intervals as one vector each; the AVX2
+// clone is chosen at load time where available. No clone contracts to fused
+// multiply-adds, so all give the same bits.
 SKARNVEL_AVX2_CLONES
 void StringVoice::stepGrid (double* __restrict next, const double* __restrict current,
                             const double* __restrict previousLevel, int n, double centreCoefficient,
@@ -171,6 +174,53 @@ void StringVoice::stepGrid (double* __restrict next, const double* __restrict cu
                             double previousNeighbourCoefficient)
 {
     const int last = n - 2; // last interior storage index
+    const StencilRows::Coefficients k { centreCoefficient, neighbourCoefficient, secondNeighbourCoefficient,
+                                        previousCentreCoefficient, previousNeighbourCoefficient };
+
+    if (last >= 11)
+    {
+        // The four rows at each end as one vector each, the fixed ends
+        // shifted in as zeros: nothing outside the interior is read.
+        using StencilRows::Selector;
+        using StencilRows::Vector;
+        const StencilRows::VectorCoefficients vectorK = StencilRows::broadcast (k);
+        const Vector zero = {};
+        const Vector firstCentres = { endCentreCoefficient, centreCoefficient, centreCoefficient, centreCoefficient };
+        const Vector lastCentres = { centreCoefficient, centreCoefficient, centreCoefficient, endCentreCoefficient };
+
+        Vector here, plus1, plus2, previousHere, previousPlus1;
+        std::memcpy (&here, current, sizeof (Vector));
+        std::memcpy (&plus1, current + 1, sizeof (Vector));
+        std::memcpy (&plus2, current + 2, sizeof (Vector));
+        std::memcpy (&previousHere, previousLevel, sizeof (Vector));
+        std::memcpy (&previousPlus1, previousLevel + 1, sizeof (Vector));
+        const Vector minus1 = __builtin_shuffle (zero, here, Selector { 0, 4, 5, 6 });
+        const Vector minus2 = __builtin_shuffle (zero, here, Selector { 0, 1, 4, 5 });
+        const Vector previousMinus1 = __builtin_shuffle (zero, previousHere, Selector { 0, 4, 5, 6 });
+        const Vector firstRows = firstCentres * here + vectorK.neighbour * (minus1 + plus1)
+                               + vectorK.secondNeighbour * (minus2 + plus2) + vectorK.previousCentre * previousHere
+                               + vectorK.previousNeighbour * (previousMinus1 + previousPlus1);
+        std::memcpy (next, &firstRows, sizeof (Vector));
+
+        StencilRows::run (next, current, previousLevel, 4, last - 4, k);
+
+        const int i = last - 3;
+        Vector lastHere, lastMinus1, lastMinus2, previousLastHere, previousLastMinus1;
+        std::memcpy (&lastHere, current + i, sizeof (Vector));
+        std::memcpy (&lastMinus1, current + i - 1, sizeof (Vector));
+        std::memcpy (&lastMinus2, current + i - 2, sizeof (Vector));
+        std::memcpy (&previousLastHere, previousLevel + i, sizeof (Vector));
+        std::memcpy (&previousLastMinus1, previousLevel + i - 1, sizeof (Vector));
+        const Vector lastPlus1 = __builtin_shuffle (lastHere, zero, Selector { 1, 2, 3, 4 });
+        const Vector lastPlus2 = __builtin_shuffle (lastHere, zero, Selector { 2, 3, 4, 5 });
+        const Vector previousLastPlus1 = __builtin_shuffle (previousLastHere, zero, Selector { 1, 2, 3, 4 });
+        const Vector lastRows = lastCentres * lastHere + vectorK.neighbour * (lastMinus1 + lastPlus1)
+                              + vectorK.secondNeighbour * (lastMinus2 + lastPlus2)
+                              + vectorK.previousCentre * previousLastHere
+                              + vectorK.previousNeighbour * (previousLastMinus1 + previousLastPlus1);
+        std::memcpy (next + i, &lastRows, sizeof (Vector));
+        return;
+    }
 
     // Rows near the ends: points beyond the interior are the fixed ends (0).
     auto edgeRow = [=] (int i)
@@ -186,11 +236,7 @@ void StringVoice::stepGrid (double* __restrict next, const double* __restrict cu
     edgeRow (0);
     edgeRow (1);
 
-    for (int i = 2; i <= last - 2; ++i)
-        next[i] = centreCoefficient * current[i] + neighbourCoefficient * (current[i - 1] + current[i + 1])
-                  + secondNeighbourCoefficient * (current[i - 2] + current[i + 2])
-                  + previousCentreCoefficient * previousLevel[i]
-                  + previousNeighbourCoefficient * (previousLevel[i - 1] + previousLevel[i + 1]);
+    StencilRows::run (next, current, previousLevel, 2, last - 2, k);
 
     // With n = 4 row 1 is also the second row from the far end.
     if (last - 1 > 1)

@@ -26,6 +26,8 @@ struct StringVoice
     static constexpr int maxGridSize1 = grid1Capacity - 1;
     // The scheme's edge rows need at least three interior points.
     static constexpr int minGridSize = 4;
+    static_assert (grid0Capacity * sizeof (double) % 32 == 0 && grid1Capacity * sizeof (double) % 32 == 0,
+                   "levels of whole 32-byte blocks");
 
     StringVoice();
 
@@ -93,13 +95,15 @@ struct StringVoice
                           double secondNeighbourCoefficient, double previousCentreCoefficient,
                           double previousNeighbourCoefficient);
 
-    // Grid 0: three time levels whose roles rotate every step.
+    // Grid 0: three time levels whose roles rotate every step. Every level
+    // starts on a 32-byte boundary (the sizes are whole multiples of it), so
+    // that one peel aligns the vector rows of all three.
     double* newest[2];
     double* current[2];
     double* previous[2];
-    double levels0[3][grid0Capacity];
+    alignas (32) double levels0[3][grid0Capacity];
     // Grid 1.
-    double levels1[3][grid1Capacity];
+    alignas (32) double levels1[3][grid1Capacity];
 
     // Stencil coefficients, indexed by grid.
     double centre[2] = {};

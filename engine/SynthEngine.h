@@ -9,7 +9,7 @@
 #include "engine/EngineMeters.h"
 #include "engine/GateEnvelope.h"
 #include "engine/InstrumentParameters.h"
-#include "engine/InterpolationFilter.h"
+#include "engine/InterpolationBank.h"
 #include "engine/LadderVCF.h"
 #include "engine/LookaheadLimiter.h"
 #include "engine/MeterHistory.h"
@@ -131,7 +131,7 @@ public:
     SineLFO gateLfo1, gateLfo2;
     TempoDelay tempoDelay;
     std::array<LookaheadLimiter, numOutputs> limiters {};
-    std::array<InterpolationFilter, numOutputs> interpolationFilters {};
+    InterpolationBank interpolation;
 
 private:
     void prepareEngineObjects (bool is44k);
@@ -157,7 +157,6 @@ private:
     void retriggerFilterEnvelope();
     void releaseFilterEnvelope();
 
-    float interpolateOutput (int channel, float sample);
     void updateGateOrDelayTempo (double bpm, bool hostSync);
     void setPluckPosition (double position);
     void configureResonatorGrids();

@@ -18,6 +18,8 @@ namespace
     constexpr float fadeStepHalfRate = 0.00015f;
 }
 
+static_assert (InterpolationBank::channels == SynthEngine::numOutputs, "one interpolation lane per output");
+
 void SynthEngine::renderSamples (const OutputChannels& channels, int startSample, int numSamples, bool fadingOut,
                                  FrameMeters& meters)
 {
@@ -64,8 +66,11 @@ void SynthEngine::renderSamples (const OutputChannels& channels, int startSample
             renderOnNextSample = ! renderOnNextSample;
 
             if (! halted)
+            {
+                interpolation.process (out);
                 for (int k = 0; k < numOutputs; ++k)
-                    out[k] = 2.0f * interpolateOutput (k, out[k]);
+                    out[k] = 2.0f * out[k];
+            }
         }
 
         if (halted)

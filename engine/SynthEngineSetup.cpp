@@ -89,8 +89,7 @@ void SynthEngine::prepareEngineObjects (bool is44k)
     gateLfo2.prepare (dt);
     tempoDelay.prepare (modelRate);
 
-    for (auto& filter : interpolationFilters)
-        filter.init();
+    interpolation.init();
 }
 
 void SynthEngine::resetEngineObjects()
@@ -112,13 +111,7 @@ void SynthEngine::resetEngineObjects()
     for (auto& limiter : limiters)
         limiter.reset();
 
-    for (auto& filter : interpolationFilters)
-        filter.clear();
-}
-
-float SynthEngine::interpolateOutput (int channel, float sample)
-{
-    return interpolationFilters[(size_t) channel].processSample (sample);
+    interpolation.clear();
 }
 
 void SynthEngine::restartGateLfos()

@@ -15,7 +15,7 @@
 namespace
 {
     constexpr double modelRate = 44100.0;
-    constexpr int blockSize = 128;   // events act at the start of their block, as in the processor
+    constexpr int blockSize = 128;   // events act at the start of their block: block edges matter to stealing, sample times do not
 
     int samplesOf (double milliseconds) { return static_cast<int> (std::lround (milliseconds * 0.001 * modelRate)); }
 

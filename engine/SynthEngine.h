@@ -157,6 +157,8 @@ private:
     void setStrikerHardness (double hardness, int channel);
     void retriggerFilterEnvelope();
     void releaseFilterEnvelope();
+    // The filter envelope's times and level from their parameters.
+    void readFilterEnvelopeSettings();
 
     void updateGateOrDelayTempo (double bpm, bool hostSync);
     void setPluckPosition (double position);

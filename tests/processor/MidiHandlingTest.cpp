@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/SkarnvelAudioProcessor.h"
+#include "support/ProcessorHarness.h"
 #include "support/SpectralPeak.h"
 #include "support/Vst3Host.h"
 #include "tools/render/HostedPluginState.h"
@@ -158,22 +159,9 @@ namespace
         // Channel 0 of the output, rendered the way a host does.
         static std::vector<double> render (juce::AudioProcessor& processor, const juce::MidiBuffer& events)
         {
-            processor.setRateAndBufferSizeDetails (rate, block);
-            processor.prepareToPlay (rate, block);
-            const int channels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-            juce::AudioBuffer<float> buffer (channels, block);
-            std::vector<double> output;
-            for (int start = 0; start < measuredFrom + window; start += block)
-            {
-                buffer.clear();
-                juce::MidiBuffer midi;
-                midi.addEvents (events, start, block, -start);
-                processor.processBlock (buffer, midi);
-                for (int i = 0; i < block; ++i)
-                    output.push_back (buffer.getSample (0, i));
-            }
-            processor.releaseResources();
-            return output;
+            const auto output = renderInBlocks (processor, rate, block, events, measuredFrom + window);
+            const float* channel = output.getReadPointer (0);
+            return std::vector<double> (channel, channel + output.getNumSamples());
         }
 
         // Amplitude of the component at `hz` in the stretch that is measured

@@ -109,13 +109,9 @@ public:
 
     float raw (Param p) const noexcept { return parameters[(std::size_t) p]->load (std::memory_order_relaxed); }
 
-    // ---- Steps of a block, for tests and benchmarks ---------------------------------------
+    // ---- A step of a block, for tests ------------------------------------------------------
     // The per-host-sample smoothers and their coefficient pushes.
     void tickParameterSmoothers();
-    // One model frame into `out`.
-    void renderFrame (FrameMeters& meters, float (&out)[numOutputs]);
-    // The resonator terms that parameters alone set.
-    void updateBarsAndSprings();
 
     // Engine objects, held by value; nothing here is allocated after construction.
     Resonator resonator;
@@ -134,6 +130,11 @@ public:
     InterpolationBank interpolation;
 
 private:
+    // One model frame into `out`.
+    void renderFrame (FrameMeters& meters, float (&out)[numOutputs]);
+    // The resonator terms that parameters alone set.
+    void updateBarsAndSprings();
+
     void prepareEngineObjects (bool is44k);
     void resetEngineObjects();
     void setSmootherSteps (double sampleRate);
@@ -156,6 +157,8 @@ private:
     void setStrikerHardness (double hardness, int channel);
     void retriggerFilterEnvelope();
     void releaseFilterEnvelope();
+    // The filter envelope's times and level from their parameters.
+    void readFilterEnvelopeSettings();
 
     void updateGateOrDelayTempo (double bpm, bool hostSync);
     void setPluckPosition (double position);

@@ -102,15 +102,20 @@ void SynthEngine::setStrikerHardness (double hardness, int channel)
 
 void SynthEngine::retriggerFilterEnvelope()
 {
-    using P = InstrumentParameters::Param;
-    vcf.envelopeSettings.attackTime = raw (P::filterattack);
-    vcf.envelopeSettings.decayTime = raw (P::filterdecay);
-    vcf.envelopeSettings.sustainLevel = raw (P::filtersustain);
-    vcf.envelopeSettings.releaseTime = raw (P::filterrelease);
+    readFilterEnvelopeSettings();
     vcf.startEnvelope();
 }
 
 void SynthEngine::releaseFilterEnvelope()
 {
     vcf.releaseEnvelope();
+}
+
+void SynthEngine::readFilterEnvelopeSettings()
+{
+    using P = InstrumentParameters::Param;
+    vcf.envelopeSettings.attackTime = raw (P::filterattack);
+    vcf.envelopeSettings.decayTime = raw (P::filterdecay);
+    vcf.envelopeSettings.sustainLevel = raw (P::filtersustain);
+    vcf.envelopeSettings.releaseTime = raw (P::filterrelease);
 }

@@ -16,7 +16,7 @@ namespace
 void SynthEngine::configureModel()
 {
     using P = InstrumentParameters::Param;
-    
+
     snapSmoothers();
 
     configureResonatorGrids();
@@ -51,11 +51,8 @@ void SynthEngine::configureModel()
     vcf.envelope.attacking = vcf.envelope.decaying = vcf.envelope.releasing = false;
     vcf.envelope.level = 0.0;
     vcf.cutoffTarget = raw (P::cutoff);
-    vcf.resonanceCoefficient = raw (P::resonance) * 0.0094;
-    vcf.envelopeSettings.attackTime = raw (P::filterattack);
-    vcf.envelopeSettings.decayTime = raw (P::filterdecay);
-    vcf.envelopeSettings.sustainLevel = raw (P::filtersustain);
-    vcf.envelopeSettings.releaseTime = raw (P::filterrelease);
+    applyResonance (raw (P::resonance));
+    readFilterEnvelopeSettings();
     vcf.wahEnabled = wahOn;
 
     configureDelay();

@@ -31,12 +31,10 @@ bool SynthEngine::tickSmoother (int index)
 
 void SynthEngine::tickRenderSmoothers()
 {
-    using namespace SmootherTable;
-    for (int i = driverGain0; i <= stringOutPos; ++i)
-        tickSmoother (i);
-
-    tickSmoother (gateDepth);
-    tickSmoother (drive);
+    // The frame reads these values itself; no coefficient follows them.
+    for (int i = 0; i < numSmoothers; ++i)
+        if (SmootherTable::entries[i].movedBy == SmootherTable::MovedBy::renderFrame)
+            tickSmoother (i);
 }
 
 void SynthEngine::tickParameterSmoothers()

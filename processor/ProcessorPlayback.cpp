@@ -142,7 +142,7 @@ void SkarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 void SkarnvelAudioProcessor::handleMidiEvent (const juce::MidiMessageMetadata& event)
 {
-    synth.handleMidiEvent (MidiEvent::fromBytes (event.data, event.numBytes, event.samplePosition));
+    synth.handleMidiEvent (MidiEvent::fromBytes (event.data, event.numBytes));
 }
 
 std::optional<double> SkarnvelAudioProcessor::hostTempo() const

@@ -157,6 +157,43 @@ TEST (SynthEngineModel, InputBarPluckPositionAndGatePhase)
     EXPECT_NEAR (engine.gateLfo2.phase, std::acos (0.0), 1e-12);
 }
 
+// The filter's resonance and envelope come from their parameters when the
+// model is configured, and the envelope's again at each note, so that an
+// edit since the rebuild reaches the next note.
+TEST (SynthEngineModel, FilterTakesItsParametersOnConfigurationAndEachNote)
+{
+    SynthEngineFixture fixture { { StateSlot::vcfon, 1 } };
+    const auto& vcf = fixture.engine.vcf;
+
+    struct Envelope { float attack, decay, sustain, release; };
+    const auto setEnvelope = [&] (const Envelope& e)
+    {
+        fixture.set (P::filterattack, e.attack);
+        fixture.set (P::filterdecay, e.decay);
+        fixture.set (P::filtersustain, e.sustain);
+        fixture.set (P::filterrelease, e.release);
+    };
+    const auto expectEnvelope = [&] (const Envelope& e)
+    {
+        EXPECT_DOUBLE_EQ (vcf.envelopeSettings.attackTime, e.attack);
+        EXPECT_DOUBLE_EQ (vcf.envelopeSettings.decayTime, e.decay);
+        EXPECT_DOUBLE_EQ (vcf.envelopeSettings.sustainLevel, e.sustain);
+        EXPECT_DOUBLE_EQ (vcf.envelopeSettings.releaseTime, e.release);
+    };
+
+    const Envelope configured { 0.25f, 2.0f, 0.5f, 1.5f };
+    fixture.set (P::resonance, 50.0f);
+    setEnvelope (configured);
+    fixture.engine.configureModel();
+    EXPECT_DOUBLE_EQ (vcf.resonanceCoefficient, 50.0 * 0.0094);
+    expectEnvelope (configured);
+
+    const Envelope edited { 0.75f, 4.0f, 0.25f, 0.5f };
+    setEnvelope (edited);
+    fixture.noteOn (60, 100);
+    expectEnvelope (edited);
+}
+
 TEST (SynthEngineModel, SmoothersSnapToTheParameters)
 {
     SynthEngineFixture fixture;

@@ -199,7 +199,7 @@ TEST (SynthEngineMidi, MalformedMessagesAreIgnored)
     {
         SCOPED_TRACE (bytes.empty() ? -1 : (int) bytes[0]);
         SynthEngineFixture fixture;
-        fixture.engine.handleMidiEvent (MidiEvent::fromBytes (bytes.data(), (int) bytes.size(), 0));
+        fixture.engine.handleMidiEvent (MidiEvent::fromBytes (bytes.data(), (int) bytes.size()));
         EXPECT_EQ (fixture.engine.heldNotes(), 0);
         EXPECT_FALSE (fixture.engine.isSoundActive());
         EXPECT_DOUBLE_EQ (fixture.engine.pitchBend(), 0.0);
@@ -209,6 +209,6 @@ TEST (SynthEngineMidi, MalformedMessagesAreIgnored)
     // A message longer than its three bytes is read from the three.
     SynthEngineFixture fixture;
     const std::uint8_t longNote[] = { 0x90, 60, 100, 0x12, 0x34 };
-    fixture.engine.handleMidiEvent (MidiEvent::fromBytes (longNote, 5, 0));
+    fixture.engine.handleMidiEvent (MidiEvent::fromBytes (longNote, 5));
     EXPECT_EQ (fixture.engine.heldNotes(), 1);
 }

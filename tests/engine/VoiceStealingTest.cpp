@@ -2,6 +2,7 @@
 
 #include "engine/SawVoicePool.h"
 #include "engine/StringVoicePool.h"
+#include "support/SpectralPeak.h"
 
 #include <cmath>
 #include <memory>
@@ -14,8 +15,7 @@
 namespace
 {
     constexpr double modelRate = 44100.0;
-    constexpr int blockSize = 128;   // events act at the start of their block, as in the processor
-    constexpr double pi = 3.14159265358979323846;
+    constexpr int blockSize = 128;   // events act at the start of their block: block edges matter to stealing, sample times do not
 
     int samplesOf (double milliseconds) { return static_cast<int> (std::lround (milliseconds * 0.001 * modelRate)); }
 
@@ -123,23 +123,6 @@ namespace
         SawVoicePool saw;
         std::unique_ptr<StringVoicePool> strings;
     };
-
-    // Amplitude of the component at `hz` in a Hann-windowed stretch: notes a
-    // semitone apart stay apart at this length.
-    double levelAt (const std::vector<double>& signal, int start, int length, double hz)
-    {
-        double re = 0.0, im = 0.0, windowSum = 0.0;
-        for (int i = 0; i < length; ++i)
-        {
-            const double w = 0.5 - 0.5 * std::cos (2.0 * pi * i / (length - 1));
-            const double x = signal[static_cast<size_t> (start + i)] * w;
-            const double phase = 2.0 * pi * hz * (start + i) / modelRate;
-            re += x * std::cos (phase);
-            im += x * std::sin (phase);
-            windowSum += w;
-        }
-        return 2.0 * std::sqrt (re * re + im * im) / windowSum;
-    }
 
     double frequencyOf (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
 
@@ -291,8 +274,8 @@ TEST (VoiceStealing, WhichNotesSound)
                                            : PoolRig (excitation, mpe).render (noteEvents, length);
 
                     const double hz = frequencyOf (played.note);
-                    const double reference = levelAt (alone, c.measuredFrom, windowLength, hz);
-                    const double level = levelAt (together, c.measuredFrom, windowLength, hz);
+                    const double reference = testsupport::levelAt (alone, c.measuredFrom, windowLength, hz, modelRate);
+                    const double level = testsupport::levelAt (together, c.measuredFrom, windowLength, hz, modelRate);
                     ASSERT_GT (reference, 1e-4) << "note " << played.note;
                     const double ratio = level / reference;
                     if (played.expected == Heard::sounds)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "processor/SkarnvelAudioProcessor.h"
+#include "support/ProcessorHarness.h"
+#include "support/SpectralPeak.h"
 #include "support/Vst3Host.h"
 #include "tools/render/HostedPluginState.h"
 
@@ -157,39 +159,16 @@ namespace
         // Channel 0 of the output, rendered the way a host does.
         static std::vector<double> render (juce::AudioProcessor& processor, const juce::MidiBuffer& events)
         {
-            processor.setRateAndBufferSizeDetails (rate, block);
-            processor.prepareToPlay (rate, block);
-            const int channels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-            juce::AudioBuffer<float> buffer (channels, block);
-            std::vector<double> output;
-            for (int start = 0; start < measuredFrom + window; start += block)
-            {
-                buffer.clear();
-                juce::MidiBuffer midi;
-                midi.addEvents (events, start, block, -start);
-                processor.processBlock (buffer, midi);
-                for (int i = 0; i < block; ++i)
-                    output.push_back (buffer.getSample (0, i));
-            }
-            processor.releaseResources();
-            return output;
+            const auto output = renderInBlocks (processor, rate, block, events, measuredFrom + window);
+            const float* channel = output.getReadPointer (0);
+            return std::vector<double> (channel, channel + output.getNumSamples());
         }
 
-        // Amplitude of the component at `hz` in the Hann-windowed stretch
-        // that is measured.
+        // Amplitude of the component at `hz` in the stretch that is measured
+        // (a semitone apart stays apart at this length).
         static double levelAt (const std::vector<double>& output, double hz)
         {
-            const double pi = juce::MathConstants<double>::pi;
-            double re = 0.0, im = 0.0, windowSum = 0.0;
-            for (int i = 0; i < window; ++i)
-            {
-                const int n = measuredFrom + i;
-                const double w = 0.5 - 0.5 * std::cos (2.0 * pi * i / (window - 1));
-                re += output[(size_t) n] * w * std::cos (2.0 * pi * hz * n / rate);
-                im += output[(size_t) n] * w * std::sin (2.0 * pi * hz * n / rate);
-                windowSum += w;
-            }
-            return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+            return testsupport::levelAt (output, measuredFrom, window, hz, rate);
         }
 
         // Each note of the second chord sounds as loud as in the second chord

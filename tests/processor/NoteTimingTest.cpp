@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/SkarnvelAudioProcessor.h"
+#include "support/ProcessorHarness.h"
 #include "support/Vst3Host.h"
 #include "tools/render/HostedPluginState.h"
 
@@ -19,31 +20,6 @@ namespace
     constexpr int renderLength = 4096;
     constexpr int note = 48;  // in every excitation's range, the strikers' too
     constexpr float onsetLevel = 1.0e-4f;
-
-    juce::AudioBuffer<float> renderInBlocks (juce::AudioProcessor& processor, double rate, int blockSize,
-                                             const juce::MidiBuffer& events, int totalSamples = renderLength)
-    {
-        processor.setRateAndBufferSizeDetails (rate, blockSize);
-        processor.prepareToPlay (rate, blockSize);
-        const int channels = juce::jmax (2, processor.getTotalNumOutputChannels());
-        juce::AudioBuffer<float> block (channels, blockSize), output (channels, totalSamples);
-        output.clear();
-
-        for (int start = 0; start < totalSamples; start += blockSize)
-        {
-            const int length = juce::jmin (blockSize, totalSamples - start);
-            block.setSize (channels, length, false, false, true);
-            block.clear();
-            juce::MidiBuffer midi;
-            midi.addEvents (events, start, length, -start);
-            processor.processBlock (block, midi);
-            for (int channel = 0; channel < channels; ++channel)
-                output.copyFrom (channel, start, block, channel, 0, length);
-        }
-
-        processor.releaseResources();
-        return output;
-    }
 
     // The first sample at which any channel leaves silence.
     int onsetOf (const juce::AudioBuffer<float>& output)
@@ -94,7 +70,7 @@ TEST (NoteTiming, NoteOnSoundsFromItsSampleWhateverTheBlockSize)
             {
                 SCOPED_TRACE (blockSize);
                 auto processor = processorOfType (type);
-                const int onset = onsetOf (renderInBlocks (*processor, rate, blockSize, noteOnAt (notePosition)));
+                const int onset = onsetOf (renderInBlocks (*processor, rate, blockSize, noteOnAt (notePosition), renderLength));
                 EXPECT_GE (onset, notePosition);  // nothing sounds before the note
                 if (blockSize == 1)
                     reference = onset;
@@ -132,8 +108,8 @@ TEST (NoteTiming, NotesCutByBlocksMatchTheSampleBySampleRender)
 
             auto inBlocks = processorOfType (type);
             auto sampleBySample = processorOfType (type);
-            const auto output = renderInBlocks (*inBlocks, 48000.0, c.blockSize, events);
-            const auto reference = renderInBlocks (*sampleBySample, 48000.0, 1, events);
+            const auto output = renderInBlocks (*inBlocks, 48000.0, c.blockSize, events, renderLength);
+            const auto reference = renderInBlocks (*sampleBySample, 48000.0, 1, events, renderLength);
 
             EXPECT_EQ (inBlocks->engine().heldNotes(), 0);
             EXPECT_GE (onsetOf (output), c.noteOn);
@@ -191,7 +167,7 @@ TEST (NoteTiming, NoteOnSoundsFromItsSampleThroughTheBuiltBundle)
             ASSERT_NE (hosted.instance, nullptr) << hosted.error;
             ASSERT_TRUE (editHostedPluginState (*hosted.instance, [type] (juce::XmlElement& state)
                                                 { state.setAttribute ("etype", type); }));
-            onsets[i] = onsetOf (renderInBlocks (*hosted.instance, 48000.0, blockSize, noteOnAt (notePosition)));
+            onsets[i] = onsetOf (renderInBlocks (*hosted.instance, 48000.0, blockSize, noteOnAt (notePosition), renderLength));
         }
 
         EXPECT_GE (onsets[0], notePosition);

@@ -138,27 +138,9 @@ TEST (Render, ThroughTheBuiltBundleAtEveryRate)
             auto& instance = *hosted.instance;
             ASSERT_TRUE (editHostedPluginState (instance, [type] (juce::XmlElement& state) { state.setAttribute ("etype", type); }));
 
-            instance.setRateAndBufferSizeDetails (rate, 512);
-            instance.prepareToPlay (rate, 512);
-
-            const auto events = phrase ((int) rate);
-            juce::AudioBuffer<float> block (juce::jmax (2, instance.getTotalNumOutputChannels()), 512);
-            float peak = 0.0f;
-            bool finite = true;
-
-            for (int start = 0; start < (int) rate; start += 512)
-            {
-                block.clear();
-                juce::MidiBuffer midi;
-                midi.addEvents (events, start, 512, -start);
-                instance.processBlock (block, midi);
-                finite = finite && allFinite (block);
-                peak = juce::jmax (peak, peakOf (block, 0), peakOf (block, 1));
-            }
-
-            instance.releaseResources();
-            EXPECT_TRUE (finite);
-            EXPECT_GT (peak, 0.001f);
+            const auto output = renderInBlocks (instance, rate, 512, phrase ((int) rate), (int) rate);
+            EXPECT_TRUE (allFinite (output));
+            EXPECT_GT (juce::jmax (peakOf (output, 0), peakOf (output, 1)), 0.001f);
         }
 }
 

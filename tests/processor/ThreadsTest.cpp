@@ -82,8 +82,6 @@ TEST (ThreadsHandover, AudioThreadAndWritersShareOnlyTheHandover)
             sink += a[0] + b[4] + processor.getFramePeak() + processor.getLimiterGain();
             sink += processor.takeBarActivity (round % 5) ? 1.0f : 0.0f;
             sink += processor.isFading() ? 1.0f : 0.0f;
-
-            {}
         }
 
         audio.join();

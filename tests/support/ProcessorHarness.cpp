@@ -53,6 +53,31 @@ juce::MidiBuffer ProcessorHarness::noteOff (int note, int channel, int samplePos
     return midi;
 }
 
+juce::AudioBuffer<float> renderInBlocks (juce::AudioProcessor& processor, double sampleRate, int blockSize,
+                                         const juce::MidiBuffer& midi, int totalSamples)
+{
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    const int channels = juce::jmax (2, processor.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> block (channels, blockSize), output (channels, totalSamples);
+    output.clear();
+
+    for (int start = 0; start < totalSamples; start += blockSize)
+    {
+        const int length = juce::jmin (blockSize, totalSamples - start);
+        block.setSize (channels, length, false, false, true);
+        block.clear();
+        juce::MidiBuffer slice;
+        slice.addEvents (midi, start, length, -start);
+        processor.processBlock (block, slice);
+        for (int channel = 0; channel < channels; ++channel)
+            output.copyFrom (channel, start, block, channel, 0, length);
+    }
+
+    processor.releaseResources();
+    return output;
+}
+
 bool allFinite (const juce::AudioBuffer<float>& buffer)
 {
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)

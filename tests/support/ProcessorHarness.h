@@ -36,6 +36,14 @@ private:
     juce::MidiBuffer blockMidi;
 };
 
+// Any processor, ours or one hosted from the built bundle, run the way a host
+// runs it: prepared at `sampleRate` and `blockSize`, then blocks of
+// `blockSize` until `totalSamples`, each given the events that fall in it at
+// their positions in the block, then released. Every output channel (at
+// least two) of the whole render.
+juce::AudioBuffer<float> renderInBlocks (juce::AudioProcessor& processor, double sampleRate, int blockSize,
+                                         const juce::MidiBuffer& midi, int totalSamples);
+
 // True when every sample of every channel is finite.
 bool allFinite (const juce::AudioBuffer<float>& buffer);
 float peakLevel (const juce::AudioBuffer<float>& buffer);

@@ -59,4 +59,24 @@ inline double centsFrom (const std::vector<double>& signal, double rate, double 
     const double f = peakFrequency (signal, rate, target * 0.96, target * 1.04, 0.25 / window);
     return 1200.0 * std::log2 (f / target);
 }
+
+// Amplitude of the component at `hz` in the Hann-windowed stretch of `length`
+// samples from `start`. The phase counts from the signal's first sample, so
+// stretches of two signals that start together compare directly.
+inline double levelAt (const std::vector<double>& signal, int start, int length, double hz, double rate)
+{
+    constexpr double pi = 3.14159265358979323846;
+    double re = 0.0, im = 0.0, windowSum = 0.0;
+    for (int i = 0; i < length; ++i)
+    {
+        const int n = start + i;
+        const double w = 0.5 - 0.5 * std::cos (2.0 * pi * i / (length - 1));
+        const double x = signal[(size_t) n] * w;
+        const double phase = 2.0 * pi * hz * n / rate;
+        re += x * std::cos (phase);
+        im += x * std::sin (phase);
+        windowSum += w;
+    }
+    return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+}
 }

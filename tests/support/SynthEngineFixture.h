@@ -63,7 +63,7 @@ struct SynthEngineFixture : ControllerSink
         std::vector<std::uint8_t> data;
         for (const int byte : bytes)
             data.push_back ((std::uint8_t) byte);
-        engine.handleMidiEvent (MidiEvent::fromBytes (data.data(), (int) data.size(), 0));
+        engine.handleMidiEvent (MidiEvent::fromBytes (data.data(), (int) data.size()));
     }
 
     void noteOn (int note, int velocity, int channel = 1) { send ({ 0x90 | (channel - 1), note, velocity }); }

@@ -8,7 +8,7 @@
 #include "engine/DriveStage.h"
 #include "engine/GateEnvelope.h"
 #include "engine/HalfbandFilter.h"
-#include "engine/InterpolationFilter.h"
+#include "engine/InterpolationBank.h"
 #include "engine/JitterLFO.h"
 #include "engine/LadderVCF.h"
 #include "engine/LinearADSR.h"
@@ -173,11 +173,17 @@ void halfbandFilter (benchmark::State& state)
     runOnSignal (state, [&] (double x) { return filter.processSample (x); });
 }
 
-void interpolationFilter (benchmark::State& state)
+// All four output channels' interpolation filters, one sample each.
+void interpolationBank (benchmark::State& state)
 {
-    InterpolationFilter filter;
-    filter.init();
-    runOnSignal (state, [&] (double x) { return filter.processSample (static_cast<float> (x)); });
+    InterpolationBank bank;
+    bank.init();
+    runOnSignal (state, [&] (double x) {
+        const float sample = static_cast<float> (x);
+        float samples[InterpolationBank::channels] = { sample, -sample, 0.5f * sample, 0.25f * sample };
+        bank.process (samples);
+        return samples[0] + samples[1] + samples[2] + samples[3];
+    });
 }
 
 void driveStage (benchmark::State& state)
@@ -256,7 +262,7 @@ BENCHMARK (peakWithCoefficientUpdate);
 BENCHMARK (ladderVcf)->ArgName ("wah")->Arg (0)->Arg (1);
 BENCHMARK (ladderVcfLoudBright)->ArgName ("gain")->Arg (6)->Arg (12);
 BENCHMARK (halfbandFilter);
-BENCHMARK (interpolationFilter);
+BENCHMARK (interpolationBank);
 BENCHMARK (driveStage)->ArgName ("drive")->Arg (1)->Arg (50)->Arg (100);
 BENCHMARK (sineLfo);
 BENCHMARK (gateEnvelope);

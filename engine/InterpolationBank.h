@@ -9,10 +9,12 @@
 // of dependent additions, and each output starts the next sample's chain;
 // one chain for all four channels costs what one channel cost before.
 //
-// Silence after a clear skips the sums while all four inputs are +0. Once any
-// channel sounds, all four are computed: a channel that is still silent then
-// sums zero histories with a +0 input, which gives +0 and keeps its histories
-// at +0, exactly what its own filter's skip gives.
+// Silence after a clear skips the sums while all four inputs are +0: from
+// cleared histories, +0 in gives exactly +0 out and leaves every history at
+// +0 (the sums of signed zeros round to +0), and where the histories' ring
+// starts does not matter while they hold only zeros. Once any channel sounds,
+// all four are computed; a channel that is still silent then sums zero
+// histories with a +0 input, which gives the same +0.
 struct InterpolationBank
 {
     static constexpr int channels = 4;

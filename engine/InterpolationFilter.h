@@ -1,44 +1,22 @@
 #pragma once
 
-#include <cmath>
-
 #include "engine/ButterworthLowpass16.h"
 
 // 16th-order Butterworth low-pass with its -3 dB point at 5/32 of its sample
 // rate (13,781.25 Hz at 88.2 kHz, 15 kHz at 96 kHz). At half model rate each
 // output channel is zero-stuffed to the host rate and smoothed by it. The
 // recursion runs in double precision; only its ends are single precision.
+// The engine runs the four channels' filters as one InterpolationBank; this
+// filter designs their coefficients and gives the bits each of them must have.
 struct InterpolationFilter : Lowpass16Recursion
 {
     static constexpr double cutoffFraction = 5.0 / 32.0;
 
     // Designs the coefficients and clears the histories. Not for the audio thread.
-    void init()
-    {
-        design (prewarpCutoff (cutoffFraction));
-        silentSinceClear = true;
-    }
-
-    // Clears the histories only.
-    void clear()
-    {
-        Lowpass16Recursion::clear();
-        silentSinceClear = true;
-    }
+    void init() { design (prewarpCutoff (cutoffFraction)); }
 
     float processSample (float x)
     {
-        // From cleared histories, +0 in gives exactly +0 out and leaves every
-        // history at +0 (the sums of signed zeros round to +0): while the
-        // instrument is silent the sixteen-term sums are skipped. Where the
-        // histories' ring starts does not matter while they hold only zeros.
-        if (silentSinceClear)
-        {
-            if (x == 0.0f && ! std::signbit (x))
-                return 0.0f;
-            silentSinceClear = false;
-        }
-
         const double input = x;
         const double* inputs = pastInputs();
         const double* outputs = pastOutputs();
@@ -54,6 +32,4 @@ struct InterpolationFilter : Lowpass16Recursion
         push (input, y);
         return static_cast<float> (y);
     }
-
-    bool silentSinceClear = true;
 };

@@ -50,6 +50,21 @@ namespace StencilRows
         Vector centre, neighbour, secondNeighbour, previousCentre, previousNeighbour;
     };
 
+    // Four rows from the levels' vectors around them, each lane the scalar
+    // row's operations in the scalar row's order; the centre coefficient per
+    // lane, so that callers can give end rows their own.
+    // The rows come back through a reference: a vector returned by value
+    // would be passed differently by the baseline and the AVX2 builds.
+    __attribute__ ((always_inline)) inline void rowsOf (Vector& rows, const VectorCoefficients& k, const Vector& centre,
+                                                        const Vector& minus2, const Vector& minus1, const Vector& here,
+                                                        const Vector& plus1, const Vector& plus2,
+                                                        const Vector& previousMinus1, const Vector& previousHere,
+                                                        const Vector& previousPlus1)
+    {
+        rows = centre * here + k.neighbour * (minus1 + plus1) + k.secondNeighbour * (minus2 + plus2)
+             + k.previousCentre * previousHere + k.previousNeighbour * (previousMinus1 + previousPlus1);
+    }
+
     // Rows i..i+3 from the current level's vectors at i-2, i-1, i, i+1 and
     // i+2; the previous level's three are loaded here.
     __attribute__ ((always_inline)) inline void vectorRows (double* __restrict next, const double* __restrict previous,
@@ -61,8 +76,8 @@ namespace StencilRows
         std::memcpy (&previousHere, previous + i, sizeof (Vector));
         std::memcpy (&previousMinus1, previous + i - 1, sizeof (Vector));
         std::memcpy (&previousPlus1, previous + i + 1, sizeof (Vector));
-        const Vector result = k.centre * here + k.neighbour * (minus1 + plus1) + k.secondNeighbour * (minus2 + plus2)
-                            + k.previousCentre * previousHere + k.previousNeighbour * (previousMinus1 + previousPlus1);
+        Vector result;
+        rowsOf (result, k, k.centre, minus2, minus1, here, plus1, plus2, previousMinus1, previousHere, previousPlus1);
         std::memcpy (next + i, &result, sizeof (Vector));
     }
 

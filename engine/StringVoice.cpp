@@ -197,9 +197,9 @@ void StringVoice::stepGrid (double* __restrict next, const double* __restrict cu
         const Vector minus1 = __builtin_shuffle (zero, here, Selector { 0, 4, 5, 6 });
         const Vector minus2 = __builtin_shuffle (zero, here, Selector { 0, 1, 4, 5 });
         const Vector previousMinus1 = __builtin_shuffle (zero, previousHere, Selector { 0, 4, 5, 6 });
-        const Vector firstRows = firstCentres * here + vectorK.neighbour * (minus1 + plus1)
-                               + vectorK.secondNeighbour * (minus2 + plus2) + vectorK.previousCentre * previousHere
-                               + vectorK.previousNeighbour * (previousMinus1 + previousPlus1);
+        Vector firstRows;
+        StencilRows::rowsOf (firstRows, vectorK, firstCentres, minus2, minus1, here, plus1, plus2, previousMinus1,
+                             previousHere, previousPlus1);
         std::memcpy (next, &firstRows, sizeof (Vector));
 
         StencilRows::run (next, current, previousLevel, 4, last - 4, k);
@@ -214,10 +214,9 @@ void StringVoice::stepGrid (double* __restrict next, const double* __restrict cu
         const Vector lastPlus1 = __builtin_shuffle (lastHere, zero, Selector { 1, 2, 3, 4 });
         const Vector lastPlus2 = __builtin_shuffle (lastHere, zero, Selector { 2, 3, 4, 5 });
         const Vector previousLastPlus1 = __builtin_shuffle (previousLastHere, zero, Selector { 1, 2, 3, 4 });
-        const Vector lastRows = lastCentres * lastHere + vectorK.neighbour * (lastMinus1 + lastPlus1)
-                              + vectorK.secondNeighbour * (lastMinus2 + lastPlus2)
-                              + vectorK.previousCentre * previousLastHere
-                              + vectorK.previousNeighbour * (previousLastMinus1 + previousLastPlus1);
+        Vector lastRows;
+        StencilRows::rowsOf (lastRows, vectorK, lastCentres, lastMinus2, lastMinus1, lastHere, lastPlus1, lastPlus2,
+                             previousLastMinus1, previousLastHere, previousLastPlus1);
         std::memcpy (next + i, &lastRows, sizeof (Vector));
         return;
     }

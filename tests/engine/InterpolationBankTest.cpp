@@ -62,3 +62,49 @@ TEST (InterpolationBank, EveryChannelHasTheBitsOfItsOwnFilter)
         }
     }
 }
+
+TEST (InterpolationBank, SilenceBeforeSoundLeavesTheResponseBitForBit)
+{
+    // Silence after a clear skips the sums; the sound that follows must come
+    // out exactly as from filters that start with it, whatever the number
+    // of silent samples (the histories' ring position differs with it).
+    for (const int silentSamples : { 1, 7, 16, 17, 100 })
+    {
+        InterpolationBank waited;
+        waited.init();
+        std::array<InterpolationFilter, 4> fresh;
+        for (auto& filter : fresh)
+            filter.init();
+        for (int n = 0; n < 50; ++n)
+        {
+            float samples[4];
+            for (int channel = 0; channel < 4; ++channel)
+                samples[channel] = std::sin ((float) (n * (channel + 1)) * 0.3f);
+            waited.process (samples);
+        }
+        waited.clear();
+        for (int n = 0; n < silentSamples; ++n)
+        {
+            float samples[4] = {};
+            waited.process (samples);
+            for (const float y : samples)
+            {
+                ASSERT_EQ (y, 0.0f);
+                ASSERT_FALSE (std::signbit (y));
+            }
+        }
+        for (int n = 0; n < 300; ++n)
+        {
+            float got[4];
+            for (int channel = 0; channel < 4; ++channel)
+                got[channel] = n < 40 ? std::cos ((float) n * 0.2f + (float) channel) : 0.0f;
+            float expected[4];
+            for (int channel = 0; channel < 4; ++channel)
+                expected[channel] = fresh[(size_t) channel].processSample (got[channel]);
+            waited.process (got);
+            for (int channel = 0; channel < 4; ++channel)
+                ASSERT_TRUE (sameBits (got[channel], expected[channel]))
+                    << "silent " << silentSamples << " sample " << n << " channel " << channel;
+        }
+    }
+}

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/InterpolationFilter.h"
 #include "support/FrequencyResponse.h"
@@ -55,34 +54,5 @@ TEST (InterpolationFilter, ClearRestartsFromSilence)
     {
         const float x = std::cos (n * 0.2f);
         ASSERT_EQ (filter.processSample (x), fresh.processSample (x));
-    }
-}
-
-TEST (InterpolationFilter, SilenceBeforeSoundLeavesTheResponseBitForBit)
-{
-    // Silence after a clear skips the sums; the sound that follows must come
-    // out exactly as from a filter that starts with it, whatever the number
-    // of silent samples (the histories' ring position differs with it).
-    for (const int silentSamples : { 1, 7, 16, 17, 100 })
-    {
-        InterpolationFilter waited, fresh;
-        waited.init();
-        fresh.init();
-        for (int n = 0; n < 50; ++n)
-            waited.processSample (std::sin (n * 0.3f));
-        waited.clear();
-        for (int n = 0; n < silentSamples; ++n)
-        {
-            const float y = waited.processSample (0.0f);
-            ASSERT_EQ (y, 0.0f);
-            ASSERT_FALSE (std::signbit (y));
-        }
-        for (int n = 0; n < 300; ++n)
-        {
-            const float x = n < 40 ? std::cos (n * 0.2f) : 0.0f;
-            const float expected = fresh.processSample (x);
-            const float got = waited.processSample (x);
-            ASSERT_EQ (std::memcmp (&got, &expected, sizeof got), 0) << "silent " << silentSamples << " sample " << n;
-        }
     }
 }

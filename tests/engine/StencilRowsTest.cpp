@@ -137,6 +137,8 @@ TEST (StencilRows, ResonatorBarsAndStringGridsMatchTheScalarScheme)
                                           + k.previousNeighbour * (w[(size_t) p - 1] + w[(size_t) p + 1]);
                     ASSERT_EQ (bitsOf (levels.next[i]), bitsOf (expected)) << "string row " << i;
                 }
+                for (int i = last + 1; i < n + 3; ++i)
+                    ASSERT_EQ (levels.next[i], -12345.0) << "string wrote past its interior at " << i;
             }
         }
 }

@@ -183,39 +183,6 @@ TEST (StringVoice, MiddleCGridSizesAndDecayTimes)
     }
 }
 
-TEST (StringVoice, StepGridMatchesZeroPaddedStencil)
-{
-    // Reference: the same stencil on arrays padded with the fixed ends, so
-    // that every row is the general one.
-    const double c[6] = { 1.1, 0.7, 0.3, -0.05, -0.9, 0.02 }; // centre, endCentre, neighbour, second, prevCentre, prevNeighbour
-    for (const int n : { 4, 5, 6, 7, 12, 399 })
-    {
-        std::vector<double> u (StringVoice::grid0Capacity, 0.0), w (StringVoice::grid0Capacity, 0.0),
-            next (StringVoice::grid0Capacity, 0.0);
-        std::vector<double> paddedU (n + 5, 0.0), paddedW (n + 5, 0.0);
-        for (int i = 0; i <= n - 2; ++i)
-        {
-            u[i] = paddedU[i + 2] = std::sin (0.37 * i + 0.1) + 0.01 * i;
-            w[i] = paddedW[i + 2] = std::cos (0.91 * i) - 0.02 * i;
-        }
-        StringVoice::stepGrid (next.data(), u.data(), w.data(), n, c[0], c[1], c[2], c[3], c[4], c[5]);
-
-        for (int i = 0; i <= n - 2; ++i)
-        {
-            const int p = i + 2;
-            const bool atEnd = i == 0 || i == n - 2;
-            // At the end rows the second neighbour beyond the end is dropped,
-            // which the zero padding does by itself.
-            const double expected = (atEnd ? c[1] : c[0]) * paddedU[p] + c[2] * (paddedU[p - 1] + paddedU[p + 1])
-                                    + c[3] * (paddedU[p - 2] + paddedU[p + 2]) + c[4] * paddedW[p]
-                                    + c[5] * (paddedW[p - 1] + paddedW[p + 1]);
-            ASSERT_NEAR (next[i], expected, 1e-12) << "n " << n << " index " << i;
-        }
-        for (int i = n - 1; i < StringVoice::grid0Capacity; ++i)
-            ASSERT_EQ (next[i], 0.0) << "n " << n << " wrote past the grid at " << i;
-    }
-}
-
 TEST (StringVoice, EveryIndexStaysInsideItsArrayOverThePlayableRange)
 {
     // Bends and vibrato move the coefficients; pluck position moves the

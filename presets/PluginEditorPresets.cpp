@@ -397,16 +397,14 @@ void PluginEditorPresets::buttonClicked (juce::Button*)
 
 void PluginEditorPresets::textEditorTextChanged (juce::TextEditor&)
 {
-    const StateTreeAccess access (*processor);
-
     if (currentPresetNumber() > 0)
         setPresetModified (true);
 }
 
 void PluginEditorPresets::mouseDown (const juce::MouseEvent& event)
 {
-    const StateTreeAccess access (*processor);
-
+    // The arrows only pick a menu item: the choice, which reaches the tree,
+    // arrives asynchronously and opens its own access.
     if (processor->isFading())
         return;
 

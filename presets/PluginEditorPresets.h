@@ -26,8 +26,9 @@ class PresetNotes;
 // loaded file that has gone, counts as the default instrument: nothing is
 // saved over whatever now stands at that position.
 //
-// Everything here runs on the message thread, each menu choice, click and
-// notes edit inside one StateTreeAccess. Loads and the default instrument
+// Everything here runs on the message thread, each menu choice and each
+// click of the dialog inside one StateTreeAccess; the loaded file and its
+// mark are not in the tree and need none. Loads and the default instrument
 // hold the audio thread in its fade while the state is replaced.
 class PluginEditorPresets : public juce::Component,
                             public juce::Button::Listener,

@@ -26,6 +26,15 @@ struct LoadedPreset
     int number = 0;
     bool modified = false;
 
+    // The file now playing (none for the default instrument), under the
+    // number the tree holds for it.
+    void follow (const juce::File& presetFile, int presetNumber)
+    {
+        file = presetFile;
+        numberWhenLoaded = presetNumber;
+        number = presetNumber;
+    }
+
     bool isKnownUnder (int presetNumber) const noexcept
     {
         return presetNumber == number || presetNumber == numberWhenLoaded;

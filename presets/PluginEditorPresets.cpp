@@ -141,11 +141,7 @@ void PluginEditorPresets::followLoadedPreset()
     // host's project, the default instrument set directly): it names its
     // file by position, as it did when it was stored.
     if (! preset.isKnownUnder (number))
-    {
-        preset.file = number >= 1 && number <= menuFiles.size() ? menuFiles[number - 1] : juce::File();
-        preset.numberWhenLoaded = number;
-        preset.number = number;
-    }
+        preset.follow (number >= 1 && number <= menuFiles.size() ? menuFiles[number - 1] : juce::File(), number);
 
     keepNumberAtLoadedPosition();
 }
@@ -171,10 +167,7 @@ void PluginEditorPresets::keepNumberAtLoadedPosition()
 
 void PluginEditorPresets::setLoadedPreset (int index)
 {
-    auto& preset = loaded();
-    preset.file = index >= 0 ? menuFiles[index] : juce::File();
-    preset.numberWhenLoaded = index + 1;
-    preset.number = index + 1;
+    loaded().follow (menuFiles[index], index + 1);
 
     // Known before the tree hears the number, which makes the editor refresh.
     setCurrentPresetNumber (index + 1);
@@ -283,10 +276,7 @@ void PluginEditorPresets::resetToDefaultInstrument()
     presetBox.setSelectedId (defaultInstrumentItem, juce::dontSendNotification);
 
     // Forgotten first: the default values written next mark nothing.
-    auto& preset = loaded();
-    preset.file = juce::File();
-    preset.numberWhenLoaded = 0;
-    preset.number = 0;
+    loaded().follow ({}, 0);
 
     processor->loadDefaultInstrument();
     // Its notes, which a Save As would file with a new preset.

@@ -94,7 +94,7 @@ private:
     // and the number moved to that file's new position.
     void followLoadedPreset();
     void keepNumberAtLoadedPosition();
-    // A preset of the menu (by index) is now what plays; -1 for none.
+    // A preset of the menu (by index) is now what plays.
     void setLoadedPreset (int index);
     void selectCurrentPreset();
     void setPresetModified (bool modified);

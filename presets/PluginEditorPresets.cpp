@@ -62,7 +62,9 @@ void PluginEditorPresets::refreshPresetBar()
 
 bool PluginEditorPresets::isPresetModified() const noexcept
 {
-    return loaded().modified;
+    // Only a listed file can differ from the sound: once the loaded file has
+    // gone from the folder the box shows the default instrument, unmarked.
+    return loaded().modified && currentPresetNumber() > 0;
 }
 
 void PluginEditorPresets::markPresetModified()

@@ -54,7 +54,8 @@ public:
     // The editor's tree listener: the loaded preset differs from its file now.
     void markPresetModified();
 
-    // Kept by the processor: the mark outlives the editor.
+    // Kept by the processor: the mark outlives the editor. Shown only while
+    // the loaded file is listed.
     bool isPresetModified() const noexcept;
     int getPressedArrow() const noexcept { return pressedArrow; }
     const juce::String& getPresetsFolder() const noexcept { return presetsFolder; }

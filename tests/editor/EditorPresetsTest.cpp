@@ -356,3 +356,21 @@ TEST_F (LoadedPresetFile, AStateRestoredFromElsewhereDropsTheMarkOfTheSoundBefor
         EXPECT_FALSE (editor->presetBar.isPresetModified());
     }
 }
+
+TEST_F (LoadedPresetFile, AModifiedPresetWhoseFileWentShowsNoMark)
+{
+    auto editor = open();
+    choose (*editor, Item::firstPresetItem + 1);
+    state().setProperty (gdon, 1, nullptr);
+    ASSERT_TRUE (editor->presetBar.isPresetModified());
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+
+    // Deleted elsewhere; the host's undo then lists the folder afresh.
+    ASSERT_TRUE (presetFile ("Bars.Second.kspreset").deleteFile());
+    processor->setStateInformation (saved.getData(), (int) saved.getSize());
+    runTicks (*editor);
+
+    EXPECT_EQ (shown (*editor), "Default Instrument");
+    EXPECT_FALSE (editor->presetBar.isPresetModified());
+}

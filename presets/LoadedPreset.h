@@ -26,6 +26,17 @@ struct LoadedPreset
     int number = 0;
     bool modified = false;
 
+    // The file now playing (none for the default instrument), under the
+    // number the tree holds for it. The sound is the file's, or one restored
+    // from elsewhere: a mark left from the sound before does not describe it.
+    void follow (const juce::File& presetFile, int presetNumber)
+    {
+        file = presetFile;
+        numberWhenLoaded = presetNumber;
+        number = presetNumber;
+        modified = false;
+    }
+
     bool isKnownUnder (int presetNumber) const noexcept
     {
         return presetNumber == number || presetNumber == numberWhenLoaded;

@@ -62,7 +62,9 @@ void PluginEditorPresets::refreshPresetBar()
 
 bool PluginEditorPresets::isPresetModified() const noexcept
 {
-    return loaded().modified;
+    // Only a listed file can differ from the sound: once the loaded file has
+    // gone from the folder the box shows the default instrument, unmarked.
+    return loaded().modified && currentPresetNumber() > 0;
 }
 
 void PluginEditorPresets::markPresetModified()
@@ -141,11 +143,7 @@ void PluginEditorPresets::followLoadedPreset()
     // host's project, the default instrument set directly): it names its
     // file by position, as it did when it was stored.
     if (! preset.isKnownUnder (number))
-    {
-        preset.file = number >= 1 && number <= menuFiles.size() ? menuFiles[number - 1] : juce::File();
-        preset.numberWhenLoaded = number;
-        preset.number = number;
-    }
+        preset.follow (number >= 1 && number <= menuFiles.size() ? menuFiles[number - 1] : juce::File(), number);
 
     keepNumberAtLoadedPosition();
 }
@@ -171,10 +169,7 @@ void PluginEditorPresets::keepNumberAtLoadedPosition()
 
 void PluginEditorPresets::setLoadedPreset (int index)
 {
-    auto& preset = loaded();
-    preset.file = index >= 0 ? menuFiles[index] : juce::File();
-    preset.numberWhenLoaded = index + 1;
-    preset.number = index + 1;
+    loaded().follow (menuFiles[index], index + 1);
 
     // Known before the tree hears the number, which makes the editor refresh.
     setCurrentPresetNumber (index + 1);
@@ -283,10 +278,7 @@ void PluginEditorPresets::resetToDefaultInstrument()
     presetBox.setSelectedId (defaultInstrumentItem, juce::dontSendNotification);
 
     // Forgotten first: the default values written next mark nothing.
-    auto& preset = loaded();
-    preset.file = juce::File();
-    preset.numberWhenLoaded = 0;
-    preset.number = 0;
+    loaded().follow ({}, 0);
 
     processor->loadDefaultInstrument();
     // Its notes, which a Save As would file with a new preset.
@@ -397,16 +389,14 @@ void PluginEditorPresets::buttonClicked (juce::Button*)
 
 void PluginEditorPresets::textEditorTextChanged (juce::TextEditor&)
 {
-    const StateTreeAccess access (*processor);
-
     if (currentPresetNumber() > 0)
         setPresetModified (true);
 }
 
 void PluginEditorPresets::mouseDown (const juce::MouseEvent& event)
 {
-    const StateTreeAccess access (*processor);
-
+    // The arrows only pick a menu item: the choice, which reaches the tree,
+    // arrives asynchronously and opens its own access.
     if (processor->isFading())
         return;
 

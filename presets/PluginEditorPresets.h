@@ -26,8 +26,9 @@ class PresetNotes;
 // loaded file that has gone, counts as the default instrument: nothing is
 // saved over whatever now stands at that position.
 //
-// Everything here runs on the message thread, each menu choice, click and
-// notes edit inside one StateTreeAccess. Loads and the default instrument
+// Everything here runs on the message thread, each menu choice and each
+// click of the dialog inside one StateTreeAccess; the loaded file and its
+// mark are not in the tree and need none. Loads and the default instrument
 // hold the audio thread in its fade while the state is replaced.
 class PluginEditorPresets : public juce::Component,
                             public juce::Button::Listener,
@@ -53,7 +54,8 @@ public:
     // The editor's tree listener: the loaded preset differs from its file now.
     void markPresetModified();
 
-    // Kept by the processor: the mark outlives the editor.
+    // Kept by the processor: the mark outlives the editor. Shown only while
+    // the loaded file is listed.
     bool isPresetModified() const noexcept;
     int getPressedArrow() const noexcept { return pressedArrow; }
     const juce::String& getPresetsFolder() const noexcept { return presetsFolder; }
@@ -93,7 +95,7 @@ private:
     // and the number moved to that file's new position.
     void followLoadedPreset();
     void keepNumberAtLoadedPosition();
-    // A preset of the menu (by index) is now what plays; -1 for none.
+    // A preset of the menu (by index) is now what plays.
     void setLoadedPreset (int index);
     void selectCurrentPreset();
     void setPresetModified (bool modified);

@@ -16,7 +16,8 @@ class SkarnvelAudioProcessor;
 // - Every other thread touches it only while it holds a StateTreeAccess, and
 //   holds it for the whole operation: a host save or restore, a preparation,
 //   each tick of the editor and each user action in the editor and the preset
-//   bar (the editor is created under one too), a preset load or save, the
+//   bar that reads or writes the tree (the editor is created under one too;
+//   a click that only moves a view needs none), a preset load or save, the
 //   default instrument, the resonator's snapshot, restore and randomise. So a
 //   save holds one whole state (never half a preset load), and the editor's
 //   next tick sees a restore whole.

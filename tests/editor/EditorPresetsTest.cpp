@@ -327,3 +327,50 @@ TEST_F (LoadedPresetFile, TheDefaultInstrumentsNotesSurviveAReopenAndGoIntoASave
     GuiTest::Mouse (editor->presetsDialog).click ({ 540.0f, 430.0f });
     EXPECT_EQ (notesIn (presetFile ("Bars.Fresh.kspreset")), "Preset notes");
 }
+
+TEST_F (LoadedPresetFile, AStateRestoredFromElsewhereDropsTheMarkOfTheSoundBefore)
+{
+    // States another instance saved: with no preset, and with the first one.
+    struct Case { int presetNumber; const char* shownAfter; };
+    const Case cases[] = { { 0, "Default Instrument" }, { 1, "First" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.shownAfter);
+        juce::MemoryBlock block;
+        {
+            SkarnvelAudioProcessor other;
+            other.apvts.state.setProperty (currentpreset, c.presetNumber, nullptr);
+            other.getStateInformation (block);
+        }
+
+        auto editor = open();
+        choose (*editor, Item::firstPresetItem + 1);
+        state().setProperty (gdon, 1, nullptr);
+        ASSERT_TRUE (editor->presetBar.isPresetModified());
+
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+        runTicks (*editor);
+
+        EXPECT_EQ (shown (*editor), c.shownAfter);
+        EXPECT_FALSE (editor->presetBar.isPresetModified());
+    }
+}
+
+TEST_F (LoadedPresetFile, AModifiedPresetWhoseFileWentShowsNoMark)
+{
+    auto editor = open();
+    choose (*editor, Item::firstPresetItem + 1);
+    state().setProperty (gdon, 1, nullptr);
+    ASSERT_TRUE (editor->presetBar.isPresetModified());
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+
+    // Deleted elsewhere; the host's undo then lists the folder afresh.
+    ASSERT_TRUE (presetFile ("Bars.Second.kspreset").deleteFile());
+    processor->setStateInformation (saved.getData(), (int) saved.getSize());
+    runTicks (*editor);
+
+    EXPECT_EQ (shown (*editor), "Default Instrument");
+    EXPECT_FALSE (editor->presetBar.isPresetModified());
+}

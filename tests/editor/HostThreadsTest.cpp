@@ -1,6 +1,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "processor/StateBlock.h"
 #include "processor/StateTreeAccess.h"
 #include "support/GuiFixture.h"
+#include "support/PlayingAudioThread.h"
 #include "support/PresetUserFixture.h"
 
 // A host that saves or restores on a thread of its own (autosave, project
@@ -26,60 +28,6 @@ namespace
     constexpr double runMilliseconds = 1200.0;
 
     double now() { return juce::Time::getMillisecondCounterHiRes(); }
-
-    // Blocks with notes coming and going, until stopped.
-    class AudioThread
-    {
-    public:
-        explicit AudioThread (SkarnvelAudioProcessor& p) : processor (p)
-        {
-            processor.setRateAndBufferSizeDetails (blockRate, blockSize);
-            processor.prepareToPlay (blockRate, blockSize);
-            thread = std::thread ([this] { run(); });
-        }
-
-        ~AudioThread() { stop(); }
-
-        void stop()
-        {
-            running.store (false);
-            if (thread.joinable())
-                thread.join();
-        }
-
-        std::atomic<int> blocks { 0 };
-        std::atomic<bool> finite { true };
-
-    private:
-        void run()
-        {
-            juce::AudioBuffer<float> buffer (4, blockSize);
-            juce::MidiBuffer midi;
-            midi.ensureSize (256);
-
-            for (int n = 0; running.load(); ++n)
-            {
-                buffer.clear();
-                midi.clear();
-                const int note = 48 + (n / 8) % 24;
-                if (n % 8 == 0) midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-                if (n % 8 == 6) midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
-                processor.processBlock (buffer, midi);
-
-                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                    for (int i = 0; i < blockSize; ++i)
-                        if (! std::isfinite (buffer.getSample (ch, i)))
-                            finite.store (false);
-
-                blocks.store (n + 1);
-                std::this_thread::yield();
-            }
-        }
-
-        SkarnvelAudioProcessor& processor;
-        std::atomic<bool> running { true };
-        std::thread thread;
-    };
 
     // A user with two presets, each of which names itself in its notes and
     // holds its own "bar2tone", so that a save shows which preset it holds.
@@ -101,6 +49,14 @@ namespace
                 tree.setProperty (currentpreset, 9, nullptr);
                 setParameterInTree (tree, bar2tone, tone);
             });
+        }
+
+        // The host's audio thread, playing beside the editor.
+        std::unique_ptr<PlayingAudioThread> startPlaying()
+        {
+            processor->setRateAndBufferSizeDetails (blockRate, blockSize);
+            processor->prepareToPlay (blockRate, blockSize);
+            return std::make_unique<PlayingAudioThread> (*processor, blockSize, 4, 8);
         }
 
         // The message loop runs for real: the editor's and the framework's
@@ -158,7 +114,7 @@ namespace
 TEST_F (ThreadsHostAndEditor, ASaveOnAHostThreadIsAlwaysOneWholeStateWhileTheUserEdits)
 {
     auto editor = open();
-    AudioThread audio (*processor);
+    const auto audio = startPlaying();
 
     std::atomic<bool> saving { true };
     std::atomic<int> saves { 0 };
@@ -245,13 +201,13 @@ TEST_F (ThreadsHostAndEditor, ASaveOnAHostThreadIsAlwaysOneWholeStateWhileTheUse
 
     saving.store (false);
     host.join();
-    audio.stop();
+    audio->stop();
 
     EXPECT_TRUE (firstProblem.isEmpty()) << firstProblem;
     EXPECT_GT (saves.load(), 20);
     EXPECT_GT (round, 20);
-    EXPECT_GT (audio.blocks.load(), 20);
-    EXPECT_TRUE (audio.finite.load());
+    EXPECT_GT (audio->blocks.load(), 20);
+    EXPECT_TRUE (audio->finite.load());
 
     // What is left is what the user made: the last save is the state as it stands.
     juce::MemoryBlock last, again;
@@ -299,7 +255,7 @@ TEST_F (ThreadsHostAndEditor, ARestoreOnAHostThreadIsShownWholeAtTheNextTickWhil
                        editor->filterView.eqView.isEqOn(), editor->presetNotes.textEditor.getText() };
     };
     const auto initial = shown();
-    AudioThread audio (*processor);
+    const auto audio = startPlaying();
 
     std::atomic<bool> restoring { true };
     std::atomic<int> restores { 0 };
@@ -335,12 +291,12 @@ TEST_F (ThreadsHostAndEditor, ARestoreOnAHostThreadIsShownWholeAtTheNextTickWhil
 
     restoring.store (false);
     host.join();
-    audio.stop();
+    audio->stop();
 
     EXPECT_EQ (torn, 0);
     EXPECT_GT (ticks, 10);
     EXPECT_GT (restores.load(), 10);
-    EXPECT_TRUE (audio.finite.load());
+    EXPECT_TRUE (audio->finite.load());
 
     // The last restore is what the next tick shows.
     GuiTest::fireTimer (*editor);

@@ -1,11 +1,10 @@
-#include <atomic>
-#include <cmath>
 #include <cstdlib>
-#include <thread>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "processor/ParameterIDs.h"
+#include "support/PlayingAudioThread.h"
 #include "support/Vst3Host.h"
 #include "support/Vst3ProgramList.h"
 
@@ -170,57 +169,25 @@ TEST (ThreadsVst3Host, StateRestoresWhileAudioRuns)
     plugin.getStateInformation (originalState);
     plugin.prepareToPlay (48000.0, blockSize);
 
-    std::atomic<bool> running { true }, finite { true };
-    std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
-        const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
-        juce::AudioBuffer<float> buffer (channels, blockSize);
-        juce::MidiBuffer midi;
-
-        for (int n = 0; running.load(); ++n)
-        {
-            buffer.clear();
-            midi.clear();
-            const int note = 48 + (n / 16) % 24;
-            if (n % 16 == 0) midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.9f), 0);
-            if (n % 16 == 12) midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
-            plugin.processBlock (buffer, midi);
-
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    if (! std::isfinite (buffer.getSample (ch, i)))
-                        finite.store (false);
-
-            blocks.store (n + 1);
-        }
-    });
+    PlayingAudioThread audio (plugin, blockSize,
+                              juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 16);
 
     // The host's thread restores back and forth while blocks keep coming.
-    auto waitForBlocks = [&] (int count)
-    {
-        const int target = blocks.load() + count;
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
-        while (blocks.load() < target && juce::Time::getMillisecondCounterHiRes() < deadline)
-            std::this_thread::yield();
-    };
-
-    waitForBlocks (8);
+    audio.waitForBlocks (8);
     for (int i = 0; i < 12; ++i)
     {
         const auto& state = i % 2 == 0 ? restoredState : originalState;
         plugin.setStateInformation (state.getData(), (int) state.getSize());
-        waitForBlocks (3);
+        audio.waitForBlocks (3);
     }
     plugin.setStateInformation (restoredState.getData(), (int) restoredState.getSize());
-    waitForBlocks (8);
+    audio.waitForBlocks (8);
 
-    running.store (false);
-    audio.join();
+    audio.stop();
     plugin.releaseResources();
 
-    EXPECT_TRUE (finite.load());
-    EXPECT_GT (blocks.load(), 40);
+    EXPECT_TRUE (audio.finite.load());
+    EXPECT_GT (audio.blocks.load(), 40);
 
     auto& parameters = plugin.getParameters();
     for (auto p : { cutoff, bar2mass, spr4afreq, stiffness, bar0gain })

@@ -1,5 +1,7 @@
 #include "support/Vst3ComponentState.h"
 
+#include "support/Vst3Host.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -104,21 +106,6 @@ namespace
         int64 position = 0;
         std::atomic<int> references { 1 };
     };
-
-}
-
-Steinberg::Vst::IComponent* vst3ComponentOf (juce::AudioPluginInstance& instance)
-{
-    // The framework's VST3 hosting hands out the plug-in's component.
-    struct ComponentVisitor : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    };
-
-    ComponentVisitor visitor;
-    instance.getExtensions (visitor);
-    return visitor.component;
 }
 
 namespace Vst3ComponentState

@@ -6,9 +6,6 @@
 // IComponent::setState and getState of the loaded bundle, on whatever thread
 // calls. The framework's hosting wrapper would wrap the block in its own XML
 // and hold the message manager's lock for the call, as no real host does.
-// The loaded bundle's VST3 component; null for a plug-in of another format.
-Steinberg::Vst::IComponent* vst3ComponentOf (juce::AudioPluginInstance& instance);
-
 namespace Vst3ComponentState
 {
     // The bytes of IComponent::getState; empty when the call fails.

@@ -19,3 +19,17 @@ HostedPlugin loadBuiltPlugin (double sampleRate, int blockSize)
     hosted.instance = format.createInstanceFromDescription (hosted.description, sampleRate, blockSize, hosted.error);
     return hosted;
 }
+
+Steinberg::Vst::IComponent* vst3ComponentOf (juce::AudioPluginInstance& instance)
+{
+    // The framework's VST3 hosting hands out the plug-in's component.
+    struct ComponentVisitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    };
+
+    ComponentVisitor visitor;
+    instance.getExtensions (visitor);
+    return visitor.component;
+}

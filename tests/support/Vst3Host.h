@@ -14,3 +14,6 @@ struct HostedPlugin
 };
 
 HostedPlugin loadBuiltPlugin (double sampleRate = 48000.0, int blockSize = 512);
+
+// The loaded bundle's VST3 component; null for a plug-in of another format.
+Steinberg::Vst::IComponent* vst3ComponentOf (juce::AudioPluginInstance& instance);

@@ -1,6 +1,6 @@
 #include "support/Vst3ProgramList.h"
 
-#include "support/Vst3ComponentState.h"
+#include "support/Vst3Host.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>

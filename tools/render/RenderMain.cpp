@@ -15,6 +15,12 @@
 
 namespace
 {
+    // A path given on the command line, taken from where the tool was started.
+    juce::File fileFromArgument (const juce::String& path)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
     struct Options
     {
         juce::String plugin;
@@ -129,7 +135,7 @@ namespace
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, juce::File::getCurrentWorkingDirectory().getChildFile (options.plugin).getFullPathName());
+        format.findAllTypesForFile (types, fileFromArgument (options.plugin).getFullPathName());
         if (types.isEmpty())
         {
             std::fprintf (stderr, "no VST3 plug-in found in %s\n", options.plugin.toRawUTF8());
@@ -158,7 +164,7 @@ namespace
         juce::MidiMessageSequence sequence;
         if (options.midiFile.isNotEmpty())
         {
-            if (! readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.midiFile), options.rate, sequence))
+            if (! readMidiFile (fileFromArgument (options.midiFile), options.rate, sequence))
             {
                 std::fprintf (stderr, "could not read the MIDI file %s\n", options.midiFile.toRawUTF8());
                 return 1;
@@ -217,7 +223,7 @@ namespace
 
         instance->releaseResources();
 
-        const juce::File outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.output);
+        const juce::File outputFile = fileFromArgument (options.output);
         outputFile.deleteFile();
         // 32-bit float: the limiters let onsets overshoot full scale, which an
         // integer file would clip, and renders compare bit for bit.
@@ -255,7 +261,7 @@ int main (int argc, char** argv)
     if (options.editorPng.isNotEmpty())
     {
         EditorScreenshotOptions screenshot;
-        screenshot.output = juce::File::getCurrentWorkingDirectory().getChildFile (options.editorPng);
+        screenshot.output = fileFromArgument (options.editorPng);
         screenshot.driverPage = options.page == "driver";
         screenshot.seconds = options.after;
         screenshot.excitationType = options.excitationType;

@@ -392,7 +392,7 @@ void StringVoice::noteOff (bool quick)
         gainDecrement = 0.0002;
 }
 
-void StringVoice::handOver (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
+void StringVoice::takeNote (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
                             double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar,
                             double velocity)
 {

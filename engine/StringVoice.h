@@ -55,13 +55,14 @@ struct StringVoice
     // and the hand-over fade goes on unchanged.
     void noteOff (bool quick);
 
-    // Voice stealing: gives this sounding voice a new note (the arguments of
-    // setNote and noteOn). One grid cannot hold two notes and cannot be
-    // cleared while it rings without a click, so the old note fades out over
+    // Gives this voice a new note (the arguments of setNote and noteOn): a
+    // silent voice starts it at once. A sounding one is being stolen; one grid
+    // cannot hold two notes and cannot be cleared while it rings without a
+    // click, so the old note fades out over
     // handOverFadeSamples and the new one starts at the end of the fade,
     // with the pluck position of the moment of hand-over, keeping the bend,
     // timbre and vibrato depth sent to it meanwhile.
-    void handOver (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
+    void takeNote (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
                    double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar,
                    double velocity);
 

@@ -71,7 +71,6 @@ void StringVoicePool::noteOn (int note, int channel, double velocity, double cha
         return; // every voice plays a note of this block: the note is dropped
 
     StringVoice& voice = voices[v];
-    const bool takenOver = voice.active;
     if (mpe)
     {
         if (bowed)
@@ -88,17 +87,8 @@ void StringVoicePool::noteOn (int note, int channel, double velocity, double cha
                                     m >= lowestNote + 2 ? frequencyOf (m - 2) : frequencyOf (m), frequencyOf (m + 14),
                                     frequencyOf (m + 10) };
     const double startVelocity = mpe ? velocity * 1.2 : velocity;
-    if (takenOver)
-    {
-        voice.handOver (frequencies[0], frequencies[1], frequencies[2], frequencies[3], frequencies[4], sustain, tone,
-                        inharmonicity, chorus, pitchedBar, startVelocity);
-    }
-    else
-    {
-        voice.setNote (frequencies[0], frequencies[1], frequencies[2], frequencies[3], frequencies[4], sustain, tone,
-                       inharmonicity, chorus, pitchedBar);
-        voice.noteOn (startVelocity);
-    }
+    voice.takeNote (frequencies[0], frequencies[1], frequencies[2], frequencies[3], frequencies[4], sustain, tone,
+                    inharmonicity, chorus, pitchedBar, startVelocity);
 
     // A voice taken over answers to the new note's key only.
     voiceKeys[v] = mpe ? channel : note;

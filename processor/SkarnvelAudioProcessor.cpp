@@ -13,7 +13,8 @@ SkarnvelAudioProcessor::SkarnvelAudioProcessor()
     bindParameterPointers();
 
     apvts.state.setProperty (ParameterIDs::currentpreset, 0, nullptr);
-    apvts.state.setProperty (ParameterIDs::presetnotes, "Preset notes", nullptr);
+    apvts.state.setProperty (ParameterIDs::presetnotes, ParameterIDs::findPropertySpec (ParameterIDs::presetnotes)->defaultText,
+                            nullptr);
     apvts.state.setProperty (ParameterIDs::mpemode, 0, nullptr);
     setDefaultStateProperties();
     handover.attach (apvts.state);

@@ -121,12 +121,13 @@ public:
     // kept here so that it outlives the editor.
     LoadedPreset loadedPreset;
 
+private:
     // The state tree's lock, taken only through a StateTreeAccess (see
     // processor/StateTreeAccess.h for who holds it and when). It also keeps
     // the random generator and the resonator snapshot to one thread at a time.
     juce::CriticalSection stateAccessLock;
+    friend class StateTreeAccess;
 
-private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     // The raw values, for raw() and for the instrument.
     void bindParameterPointers();

@@ -2,18 +2,15 @@
 
 #include "processor/SkarnvelAudioProcessor.h"
 
-namespace
+juce::CriticalSection& StateTreeAccess::lockOf (const juce::AudioProcessorValueTreeState& parameterState)
 {
-    juce::CriticalSection& lockOf (const juce::AudioProcessorValueTreeState& parameterState)
-    {
-        if (auto* owner = dynamic_cast<SkarnvelAudioProcessor*> (&parameterState.processor))
-            return owner->stateAccessLock;
+    if (auto* owner = dynamic_cast<SkarnvelAudioProcessor*> (&parameterState.processor))
+        return owner->stateAccessLock;
 
-        // Every parameter state the views are given is this plug-in's.
-        jassertfalse;
-        static juce::CriticalSection unsharedLock;
-        return unsharedLock;
-    }
+    // Every parameter state the views are given is this plug-in's.
+    jassertfalse;
+    static juce::CriticalSection unsharedLock;
+    return unsharedLock;
 }
 
 StateTreeAccess::StateTreeAccess (SkarnvelAudioProcessor& processor)

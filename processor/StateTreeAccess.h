@@ -44,6 +44,8 @@ public:
     ~StateTreeAccess();
 
 private:
+    static juce::CriticalSection& lockOf (const juce::AudioProcessorValueTreeState& parameterState);
+
     juce::CriticalSection& lock;
 
     JUCE_DECLARE_NON_COPYABLE (StateTreeAccess)

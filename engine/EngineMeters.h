@@ -12,6 +12,7 @@ struct FrameMeters
     float barLevelA[InstrumentParameters::numBars] {};
     float barLevelB[InstrumentParameters::numBars] {};
     std::uint32_t activeBars = 0;  // bit k: bar k received excitation
+    bool recovered = false;        // the model blew up and started again from rest
 };
 
 // What one block leaves for the meters: the levels held over the meter

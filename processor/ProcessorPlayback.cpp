@@ -134,6 +134,10 @@ void SkarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // The plug-in produces no MIDI.
     midi.clear();
 
+    // The model blew up and started again: what the meters showed is gone.
+    if (meters.recovered)
+        handover.clearMeters();
+
     if (synth.isSoundActive())
         publishMeters (meters);
 

@@ -144,26 +144,109 @@ TEST (Render, ThroughTheBuiltBundleAtEveryRate)
         }
 }
 
-TEST (Render, BlownUpModelNeverReachesTheHost)
+TEST (Render, BlownUpModelIsSilencedAndPlaysOnWithTheNextNote)
 {
-    // The filter's state goes bad while nothing sounds; the note at sample
-    // 500 brings it into the model, which trips the guard in the middle of
-    // the block. The host gets silence, not NaN, from there on.
     for (const double rate : { 44100.0, 96000.0 })
     {
         SCOPED_TRACE (rate);
         auto harness = std::make_unique<ProcessorHarness>();
-        harness->processor().apvts.state.setProperty (ParameterIDs::etype, 2, nullptr);
-        harness->processor().apvts.state.setProperty (ParameterIDs::vcfon, 1, nullptr);
+        auto& processor = harness->processor();
+        processor.apvts.state.setProperty (ParameterIDs::etype, 2, nullptr);
+        processor.apvts.state.setProperty (ParameterIDs::vcfon, 1, nullptr);
         harness->prepare (rate, 1024);
+        auto& engine = const_cast<SynthEngine&> (processor.engine());
+        const auto poisonTheFilter = [&engine]
+        {
+            for (auto& value : engine.vcf.stageOutputs)
+                value = std::numeric_limits<double>::quiet_NaN();
+        };
+
+        // A sounding note fills the meters; then the filter's state goes
+        // bad and the next frame trips the guard. The host gets silence, not
+        // NaN, and the meters fall to rest.
+        harness->runBlock (1024, ProcessorHarness::noteOn (60));
         harness->runBlock (1024);
+        ASSERT_GT (processor.handover.framePeak(), 0.0f);
+        poisonTheFilter();
+        const auto& tripped = harness->runBlock (1024);
+        EXPECT_TRUE (allFinite (tripped));
+        EXPECT_EQ (peakLevel (tripped), 0.0f);
+        EXPECT_FALSE (engine.isHalted());
+        EXPECT_FALSE (engine.isSoundActive());
+        EXPECT_EQ (engine.heldNotes(), 0);
+        EXPECT_EQ (processor.handover.framePeak(), 0.0f);
 
-        auto& engine = const_cast<SynthEngine&> (harness->processor().engine());
-        for (auto& value : engine.vcf.stageOutputs)
-            value = std::numeric_limits<double>::quiet_NaN();
+        // Still rendering: a block of noise from the host comes back cleared.
+        juce::AudioBuffer<float> noise (4, 1024);
+        for (int channel = 0; channel < 4; ++channel)
+            for (int i = 0; i < 1024; ++i)
+                noise.setSample (channel, i, 0.5f);
+        juce::MidiBuffer none;
+        processor.processBlock (noise, none);
+        EXPECT_EQ (peakLevel (noise), 0.0f);
 
-        const auto& block = harness->runBlock (1024, ProcessorHarness::noteOn (48, 0.8f, 1, 500));
-        EXPECT_TRUE (harness->processor().engine().isHalted());
-        EXPECT_TRUE (allFinite (block));
+        // Bad state while nothing sounds: the note at sample 500 brings it
+        // into the model and is lost with it; the note at 600 plays, and so
+        // does one in the next block.
+        poisonTheFilter();
+        juce::MidiBuffer notes = ProcessorHarness::noteOn (48, 0.8f, 1, 500);
+        notes.addEvents (ProcessorHarness::noteOn (52, 0.8f, 1, 600), 0, -1, 0);
+        const auto& sameBlock = harness->runBlock (1024, notes);
+        EXPECT_TRUE (allFinite (sameBlock));
+        EXPECT_EQ (sameBlock.getMagnitude (0, 0, 600), 0.0f);
+        EXPECT_GT (sameBlock.getMagnitude (0, 600, 424), 0.001f);
+        EXPECT_EQ (engine.heldNotes(), 1);
+
+        const auto& nextBlock = harness->runBlock (1024, ProcessorHarness::noteOn (55));
+        EXPECT_TRUE (allFinite (nextBlock));
+        EXPECT_GT (nextBlock.getMagnitude (0, 0, 1024), 0.001f);
+        EXPECT_LT (nextBlock.getMagnitude (0, 0, 1024), 1.5f);
+    }
+}
+
+namespace
+{
+    // Strikers with bar 0 at full gain and lightest mass, every striker
+    // held: loud before the limiters (about 70 on channel 0), and stable.
+    juce::AudioBuffer<float> renderLoudStrikers (double rate, double seconds)
+    {
+        auto hosted = loadBuiltPlugin (rate, 512);
+        if (hosted.instance == nullptr)
+        {
+            ADD_FAILURE() << hosted.error;
+            return {};
+        }
+        auto& instance = *hosted.instance;
+        EXPECT_TRUE (editHostedPluginState (instance, [] (juce::XmlElement& state) { state.setAttribute ("etype", 5); }));
+        auto& parameters = instance.getParameters();
+        parameters[ParameterIDs::bar0gain]->setValueNotifyingHost (1.0f);
+        parameters[ParameterIDs::bar0mass]->setValueNotifyingHost (0.0f);
+        parameters[ParameterIDs::strikerate]->setValueNotifyingHost (
+            parameters[ParameterIDs::strikerate]->getValueForText ("36.5"));
+
+        juce::MidiBuffer allKeys;
+        for (int note = 36; note <= 65; ++note)
+            allKeys.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        return renderInBlocks (instance, rate, 512, allKeys, (int) (rate * seconds));
+    }
+}
+
+TEST (Render, LoudStablePatchPlaysForAsLongAsItsKeysAreHeldThroughTheBuiltBundle)
+{
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto output = renderLoudStrikers (rate, 3.0);
+        ASSERT_GT (output.getNumSamples(), 0);
+        EXPECT_TRUE (allFinite (output));
+
+        // Every quarter second of the three holds its level.
+        const int quarter = (int) (rate / 4);
+        for (int start = quarter; start + quarter <= output.getNumSamples(); start += quarter)
+        {
+            SCOPED_TRACE (start);
+            EXPECT_GT (output.getRMSLevel (0, start, quarter), 0.1f);
+            EXPECT_LT (output.getMagnitude (0, start, quarter), 1.5f);
+        }
     }
 }

@@ -162,6 +162,18 @@ void SawVoicePool::noteOff (int midiNote, int channel)
     }
 }
 
+void SawVoicePool::releaseAll()
+{
+    for (int i = 0; i < numVoices; ++i)
+    {
+        if (voices[i].active && ! voices[i].envelope.releasing)
+            voices[i].envelope.release();
+        voiceKeys[i] = noKey;
+        voiceNotes[i] = 0;
+    }
+    heldCount = 0;
+}
+
 void SawVoicePool::pitchBend (double bend, int channel, bool glide)
 {
     if (! poly)

@@ -28,6 +28,8 @@ struct SawVoicePool
 
     void noteOn (int midiNote, int channel, double velocity, double channelValue);
     void noteOff (int midiNote, int channel);
+    // Releases every voice still playing its note, as its note-off would.
+    void releaseAll();
     void pitchBend (double bend, int channel, bool glide);
     void setTone (double t);
     void setVibratoDepth (double value);

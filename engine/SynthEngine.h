@@ -156,6 +156,10 @@ private:
     void handleModulationWheel (double value);
     void startNote (int note, int channel, double velocity);
     void stopNote (int note, int channel);
+    // MIDI panic: every note of every type released (All Notes Off), or
+    // silenced at once with every tail (All Sound Off).
+    void releaseAllNotes();
+    void silenceAllSound();
     void bendNotes (int channel);
     void setVibratoDepth (double depth);
     void setChannelTimbre (int channel, double value);

@@ -62,6 +62,28 @@ void SynthEngine::stopNote (int note, int channel)
         strikers.noteOff (note);
 }
 
+// Whatever the type and the channel: a host's panic button sends these on
+// every channel, an MPE controller on its manager channel.
+void SynthEngine::releaseAllNotes()
+{
+    sawVoices.releaseAll();
+    stringVoices.releaseAll();
+    strikers.releaseAll();
+
+    notesHeld = 0;
+    if (vcfOn)
+        releaseFilterEnvelope();
+}
+
+void SynthEngine::silenceAllSound()
+{
+    // The voices and every tail after them (filters, delay, resonator,
+    // limiters) go quiet from this sample on; settings, controllers and the
+    // fade stay. The silence detector then rests the instrument.
+    resetEngineObjects();
+    notesHeld = 0;
+}
+
 void SynthEngine::bendNotes (int channel)
 {
     if (currentExcitationType == 1)

@@ -148,6 +148,8 @@ void SynthEngine::handleController (int controller, int value, int channel)
         case 1:   handleModulationWheel (u); break;
         case 21:  if (! mpeEnabled) setVibratoDepth (u); break;
         case 74:  if (mpeEnabled) setChannelTimbre (channel, u); break;
+        case 120: silenceAllSound(); break;
+        case 123: releaseAllNotes(); break;
         case 104:
             // The randomisation writes the settings and parameters, which the
             // audio thread must not do: it is left to the sink.

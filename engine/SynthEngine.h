@@ -192,6 +192,7 @@ private:
 
     double currentPitchBend = 0.0;
     std::array<double, 17> channelControlValues {};
+    std::array<double, 17> channelBends {};  // the last bend of each channel, index = MIDI channel
     float currentFadeGain = 1.0f;
     float silenceLevel = 0.0f;
     float samplesPerBlock = 0.0f;

@@ -30,7 +30,9 @@ void SynthEngine::startNote (int note, int channel, double velocity)
 
         if (mpeEnabled)
         {
+            // The note starts at its channel's bend and timbre.
             sawVoices.noteOn (note, channel, velocity, perChannel);
+            sawVoices.pitchBend (channelValue (channelBends, channel), channel, false);
         }
         else
         {
@@ -43,8 +45,7 @@ void SynthEngine::startNote (int note, int channel, double velocity)
     {
         stringVoices.noteOn (note, channel, velocity, perChannel, raw (P::stringsustain), raw (P::stringtone),
                              raw (P::stringinharm), raw (P::stringchorus));
-        if (! mpeEnabled)
-            stringVoices.pitchBend (currentPitchBend, channel);
+        stringVoices.pitchBend (mpeEnabled ? channelValue (channelBends, channel) : currentPitchBend, channel);
     }
     else if (currentExcitationType == 5)
     {

@@ -120,6 +120,10 @@ void SynthEngine::handlePitchBend (int value, int channel)
     if (mpeEnabled)
         currentPitchBend *= 24.0;
 
+    // An MPE controller sends a note's starting bend before its note-on.
+    if (channel >= 1 && channel <= 16)
+        channelBends[(size_t) channel] = currentPitchBend;
+
     bendNotes (channel);
 }
 

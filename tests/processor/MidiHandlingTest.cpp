@@ -355,3 +355,47 @@ TEST (MidiHandling, AllSoundOffSilencesAtOnceThroughTheBuiltBundle)
         EXPECT_GT (peakOf (output, later, total), 0.001);
     }
 }
+
+TEST (MidiHandling, MpeNoteStartsAtItsChannelsBendThroughTheBuiltBundle)
+{
+    // An MPE controller sends a note's starting bend before its note-on:
+    // here a whole block before. Two semitones on channel 2 put note 57
+    // (220 Hz) at 59 (or 55: the bowed string bends up by less than a
+    // semitone); a note on another channel keeps its own pitch.
+    constexpr double rate = 44100.0;
+    constexpr int block = 512;
+    struct Case { int excitation; int semitones; int noteChannel; int expectedNote; };
+    for (const auto c : { Case { 1, 2, 2, 59 }, Case { 2, 2, 2, 59 }, Case { 3, -2, 2, 55 }, Case { 4, 2, 2, 59 },
+                          Case { 1, 2, 3, 57 }, Case { 3, -2, 3, 57 } })
+    {
+        SCOPED_TRACE (juce::String ("type ") + juce::String (c.excitation) + " channel " + juce::String (c.noteChannel));
+        auto hosted = loadBuiltPlugin (rate, block);
+        ASSERT_NE (hosted.instance, nullptr) << hosted.error;
+        auto& instance = *hosted.instance;
+        ASSERT_TRUE (editHostedPluginState (instance, [&c] (juce::XmlElement& state)
+        {
+            state.setAttribute ("etype", c.excitation);
+            state.setAttribute ("mpemode", 1);
+            state.setAttribute ("eqon", 0);
+        }));
+        // The excitation alone on channel 0.
+        auto& parameters = instance.getParameters();
+        for (int bar = 0; bar < ParameterIDs::numBars; ++bar)
+            parameters[ParameterIDs::barGain (bar)]->setValueNotifyingHost (0.0f);
+        parameters[ParameterIDs::drivergain1]->setValueNotifyingHost (0.5f);
+
+        // MPE's bend range is 48 semitones.
+        const int wheel = c.semitones > 0 ? 8192 + 8191 * c.semitones / 48 : 8192 + 8192 * c.semitones / 48;
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::pitchWheel (2, wheel), 0);
+        midi.addEvent (juce::MidiMessage::noteOn (c.noteChannel, 57, (juce::uint8) 100), block);
+        const int start = (int) (rate * 0.1), length = (int) (rate * 0.5);
+        const auto output = renderInBlocks (instance, rate, block, midi, start + length);
+        const float* channel = output.getReadPointer (0);
+        const std::vector<double> heard (channel + start, channel + start + length);
+
+        const double expected = 440.0 * std::pow (2.0, (c.expectedNote - 69) / 12.0);
+        const double strongest = testsupport::peakFrequency (heard, rate, 150.0, 320.0);
+        EXPECT_LT (std::abs (1200.0 * std::log2 (strongest / expected)), 25.0) << strongest << " Hz";
+    }
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/SkarnvelAudioProcessor.h"
+#include "support/ExcitationAlone.h"
 #include "support/ProcessorHarness.h"
 #include "support/SpectralPeak.h"
 #include "support/Vst3Host.h"
@@ -378,11 +379,7 @@ TEST (MidiHandling, MpeNoteStartsAtItsChannelsBendThroughTheBuiltBundle)
             state.setAttribute ("mpemode", 1);
             state.setAttribute ("eqon", 0);
         }));
-        // The excitation alone on channel 0.
-        auto& parameters = instance.getParameters();
-        for (int bar = 0; bar < ParameterIDs::numBars; ++bar)
-            parameters[ParameterIDs::barGain (bar)]->setValueNotifyingHost (0.0f);
-        parameters[ParameterIDs::drivergain1]->setValueNotifyingHost (0.5f);
+        hearExcitationAlone (instance, 0.5f);
 
         // MPE's bend range is 48 semitones.
         const int wheel = c.semitones > 0 ? 8192 + 8191 * c.semitones / 48 : 8192 + 8192 * c.semitones / 48;

@@ -11,8 +11,9 @@ namespace
     // 6 ln 10: converts a 60 dB decay time into a loss coefficient.
     constexpr double sixLnTen = 13.815510557964274;
 
-    // Frequencies below the lowest note's are not modelled.
-    constexpr double lowestFrequency = 32.7;
+    // Frequencies below the lowest note's (32.7 Hz) are not modelled, but
+    // for the 40 cents that the bowed tuning may pull its grid down.
+    constexpr double lowestFrequency = 31.95;
 
     // Headroom above the highest bend for the vibrato's 2.4 % swing.
     constexpr double vibratoHeadroom = 1.024;

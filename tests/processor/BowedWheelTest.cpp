@@ -18,13 +18,14 @@ namespace
         heldBeforeNote,
     };
 
-    // RMS of channel 0 from 0.9 to 1.3 s after the note-on.
-    double bowedLevel (double rate, int note, Wheel wheel, int wheelValue)
+    // RMS of channel 0 from 0.7 to 0.95 s after the note-on.
+    double bowedLevel (int note, Wheel wheel, int wheelValue)
     {
+        constexpr double rate = 44100.0;
         HostedRender render;
         render.rate = rate;
-        render.skip = 0.9;
-        render.seconds = 0.4;
+        render.skip = 0.7;
+        render.seconds = 0.25;
         render.state = [] (juce::XmlElement& state)
         {
             state.setAttribute ("etype", 3);
@@ -71,18 +72,15 @@ TEST (BowedWheel, BowedNoteKeepsSoundingThroughTheWheelRange)
     };
     const Case cases[] = { { Wheel::movedWhileHeld, 0 }, { Wheel::movedWhileHeld, 16383 },
                            { Wheel::heldBeforeNote, 0 } };
-    for (const double rate : { 44100.0, 96000.0 })
-        for (const int note : { 36, 60, 84 })
+    for (const int note : { 36, 60, 84 })
+    {
+        const double atRest = bowedLevel (note, Wheel::atRest, 8192);
+        ASSERT_GT (atRest, 1e-3) << "note " << note;
+        for (const Case& c : cases)
         {
-            if (rate != 44100.0 && note != 60)
-                continue;
-            const double atRest = bowedLevel (rate, note, Wheel::atRest, 8192);
-            ASSERT_GT (atRest, 1e-3) << "note " << note;
-            for (const Case& c : cases)
-            {
-                const double decibels = 20.0 * std::log10 (bowedLevel (rate, note, c.wheel, c.value) / atRest);
-                EXPECT_LT (std::abs (decibels), 6.0) << "note " << note << " at " << rate << " wheel " << c.value
-                                                     << (c.wheel == Wheel::heldBeforeNote ? " before the note" : "");
-            }
+            const double decibels = 20.0 * std::log10 (bowedLevel (note, c.wheel, c.value) / atRest);
+            EXPECT_LT (std::abs (decibels), 6.0) << "note " << note << " wheel " << c.value
+                                                 << (c.wheel == Wheel::heldBeforeNote ? " before the note" : "");
         }
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "processor/SkarnvelAudioProcessor.h"
 #include "support/ExcitationAlone.h"
+#include "support/HostedRender.h"
 #include "support/ProcessorHarness.h"
 #include "support/SpectralPeak.h"
 #include "support/Vst3Host.h"
@@ -250,8 +251,7 @@ namespace
     struct Panic
     {
         static constexpr double rate = 44100.0;
-        static constexpr int block = 512;
-        static constexpr int at = 43 * block;
+        static constexpr int at = 43 * HostedRender::blockSize;
         static constexpr int notes[2] = { 48, 55 };
 
         int excitation;
@@ -275,21 +275,20 @@ namespace
 
         std::vector<double> render (const juce::MidiBuffer& midi, int totalSamples) const
         {
-            auto hosted = loadBuiltPlugin (rate, block);
-            EXPECT_NE (hosted.instance, nullptr) << hosted.error;
-            if (hosted.instance == nullptr)
-                return std::vector<double> ((size_t) totalSamples);
-            auto& instance = *hosted.instance;
-            EXPECT_TRUE (editHostedPluginState (instance, [this] (juce::XmlElement& state)
+            HostedRender render;
+            render.rate = rate;
+            render.state = [this] (juce::XmlElement& state)
             {
                 state.setAttribute ("etype", excitation);
                 state.setAttribute ("polyon", poly ? 1 : 0);
                 state.setAttribute ("mpemode", mpe ? 1 : 0);
                 state.setAttribute ("vcfon", 1);
-            }));
-            const auto output = renderInBlocks (instance, rate, block, midi, totalSamples);
-            const float* channel = output.getReadPointer (0);
-            return std::vector<double> (channel, channel + output.getNumSamples());
+            };
+            render.midi = HostedRender::play (midi);
+            render.skip = 0.0;
+            render.seconds = (totalSamples + 0.5) / rate;
+            const auto output = renderBuiltPlugin (render);
+            return output.empty() ? std::vector<double> ((size_t) totalSamples) : output[0];
         }
     };
 
@@ -363,36 +362,31 @@ TEST (MidiHandling, MpeNoteStartsAtItsChannelsBendThroughTheBuiltBundle)
     // here a whole block before. Two semitones on channel 2 put note 57
     // (220 Hz) at 59 (or 55: the bowed string bends up by less than a
     // semitone); a note on another channel keeps its own pitch.
-    constexpr double rate = 44100.0;
-    constexpr int block = 512;
     struct Case { int excitation; int semitones; int noteChannel; int expectedNote; };
     for (const auto c : { Case { 1, 2, 2, 59 }, Case { 2, 2, 2, 59 }, Case { 3, -2, 2, 55 }, Case { 4, 2, 2, 59 },
                           Case { 1, 2, 3, 57 }, Case { 3, -2, 3, 57 } })
     {
         SCOPED_TRACE (juce::String ("type ") + juce::String (c.excitation) + " channel " + juce::String (c.noteChannel));
-        auto hosted = loadBuiltPlugin (rate, block);
-        ASSERT_NE (hosted.instance, nullptr) << hosted.error;
-        auto& instance = *hosted.instance;
-        ASSERT_TRUE (editHostedPluginState (instance, [&c] (juce::XmlElement& state)
-        {
-            state.setAttribute ("etype", c.excitation);
-            state.setAttribute ("mpemode", 1);
-            state.setAttribute ("eqon", 0);
-        }));
-        hearExcitationAlone (instance, 0.5f);
-
         // MPE's bend range is 48 semitones.
         const int wheel = c.semitones > 0 ? 8192 + 8191 * c.semitones / 48 : 8192 + 8192 * c.semitones / 48;
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::pitchWheel (2, wheel), 0);
-        midi.addEvent (juce::MidiMessage::noteOn (c.noteChannel, 57, (juce::uint8) 100), block);
-        const int start = (int) (rate * 0.1), length = (int) (rate * 0.5);
-        const auto output = renderInBlocks (instance, rate, block, midi, start + length);
-        const float* channel = output.getReadPointer (0);
-        const std::vector<double> heard (channel + start, channel + start + length);
+        midi.addEvent (juce::MidiMessage::noteOn (c.noteChannel, 57, (juce::uint8) 100), HostedRender::blockSize);
+
+        HostedRender render;
+        render.state = [&c] (juce::XmlElement& state)
+        {
+            state.setAttribute ("etype", c.excitation);
+            state.setAttribute ("mpemode", 1);
+            state.setAttribute ("eqon", 0);
+        };
+        render.parameters = [] (juce::AudioPluginInstance& instance) { hearExcitationAlone (instance, 0.5f); };
+        render.midi = HostedRender::play (midi);
+        const auto output = renderBuiltPlugin (render);
+        ASSERT_FALSE (output.empty());
 
         const double expected = 440.0 * std::pow (2.0, (c.expectedNote - 69) / 12.0);
-        const double strongest = testsupport::peakFrequency (heard, rate, 150.0, 320.0);
+        const double strongest = testsupport::peakFrequency (output[0], render.rate, 150.0, 320.0);
         EXPECT_LT (std::abs (1200.0 * std::log2 (strongest / expected)), 25.0) << strongest << " Hz";
     }
 }

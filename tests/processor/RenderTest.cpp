@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/HostedRender.h"
 #include "support/ProcessorHarness.h"
 #include "support/Vst3Host.h"
 #include "tools/render/HostedPluginState.h"
@@ -204,49 +205,49 @@ TEST (Render, BlownUpModelIsSilencedAndPlaysOnWithTheNextNote)
     }
 }
 
-namespace
+TEST (Render, LoudStablePatchPlaysForAsLongAsItsKeysAreHeldThroughTheBuiltBundle)
 {
     // Strikers with bar 0 at full gain and lightest mass, every striker
     // held: loud before the limiters (about 70 on channel 0), and stable.
-    juce::AudioBuffer<float> renderLoudStrikers (double rate, double seconds)
-    {
-        auto hosted = loadBuiltPlugin (rate, 512);
-        if (hosted.instance == nullptr)
-        {
-            ADD_FAILURE() << hosted.error;
-            return {};
-        }
-        auto& instance = *hosted.instance;
-        EXPECT_TRUE (editHostedPluginState (instance, [] (juce::XmlElement& state) { state.setAttribute ("etype", 5); }));
-        auto& parameters = instance.getParameters();
-        parameters[ParameterIDs::bar0gain]->setValueNotifyingHost (1.0f);
-        parameters[ParameterIDs::bar0mass]->setValueNotifyingHost (0.0f);
-        parameters[ParameterIDs::strikerate]->setValueNotifyingHost (
-            parameters[ParameterIDs::strikerate]->getValueForText ("36.5"));
+    juce::MidiBuffer allKeys;
+    for (int note = 36; note <= 65; ++note)
+        allKeys.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
 
-        juce::MidiBuffer allKeys;
-        for (int note = 36; note <= 65; ++note)
-            allKeys.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-        return renderInBlocks (instance, rate, 512, allKeys, (int) (rate * seconds));
-    }
-}
-
-TEST (Render, LoudStablePatchPlaysForAsLongAsItsKeysAreHeldThroughTheBuiltBundle)
-{
     for (const double rate : { 44100.0, 48000.0 })
     {
         SCOPED_TRACE (rate);
-        const auto output = renderLoudStrikers (rate, 3.0);
-        ASSERT_GT (output.getNumSamples(), 0);
-        EXPECT_TRUE (allFinite (output));
+        HostedRender render;
+        render.rate = rate;
+        render.state = [] (juce::XmlElement& state) { state.setAttribute ("etype", 5); };
+        render.parameters = [] (juce::AudioPluginInstance& instance)
+        {
+            auto& parameters = instance.getParameters();
+            parameters[ParameterIDs::bar0gain]->setValueNotifyingHost (1.0f);
+            parameters[ParameterIDs::bar0mass]->setValueNotifyingHost (0.0f);
+            parameters[ParameterIDs::strikerate]->setValueNotifyingHost (
+                parameters[ParameterIDs::strikerate]->getValueForText ("36.5"));
+        };
+        render.midi = HostedRender::play (allKeys);
+        render.skip = 0.0;
+        render.seconds = 3.0;
+        const auto output = renderBuiltPlugin (render);
+        ASSERT_FALSE (output.empty());
+        const auto& channel0 = output[0];
 
         // Every quarter second of the three holds its level.
         const int quarter = (int) (rate / 4);
-        for (int start = quarter; start + quarter <= output.getNumSamples(); start += quarter)
+        for (int start = quarter; start + quarter <= (int) channel0.size(); start += quarter)
         {
             SCOPED_TRACE (start);
-            EXPECT_GT (output.getRMSLevel (0, start, quarter), 0.1f);
-            EXPECT_LT (output.getMagnitude (0, start, quarter), 1.5f);
+            double sum = 0.0, peak = 0.0;
+            for (int i = start; i < start + quarter; ++i)
+            {
+                sum += channel0[(size_t) i] * channel0[(size_t) i];
+                peak = std::max (peak, std::abs (channel0[(size_t) i]));
+            }
+            EXPECT_TRUE (std::isfinite (sum));
+            EXPECT_GT (std::sqrt (sum / quarter), 0.1);
+            EXPECT_LT (peak, 1.5);
         }
     }
 }

@@ -1,17 +1,16 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/ExcitationAlone.h"
-#include "support/ProcessorHarness.h"
-#include "support/Vst3Host.h"
-#include "tools/render/HostedPluginState.h"
+#include "support/HostedRender.h"
 
 // The poly sawtooth with all seven voices sounding: an eighth note takes over
-// the voice of the highest one (a semitone below it), at another velocity. The excitation alone
-// reaches channel 0 (bars silent, EQ off), so a step in the taken voice's
-// level is a step at the output.
+// the voice of the highest one (a semitone below it), at another velocity.
+// The excitation alone reaches channel 0 (bars silent, EQ off), so a step in
+// the taken voice's level is a step at the output.
 namespace
 {
     struct TakeOver
@@ -23,11 +22,11 @@ namespace
     };
 
     // Largest change from one sample to the next in [from, to).
-    double largestStep (const float* x, int from, int to)
+    double largestStep (const std::vector<double>& x, int from, int to)
     {
         double largest = 0.0;
         for (int i = from; i < to; ++i)
-            largest = std::max (largest, (double) std::abs (x[i] - x[i - 1]));
+            largest = std::max (largest, std::abs (x[(size_t) i] - x[(size_t) i - 1]));
         return largest;
     }
 }
@@ -43,29 +42,32 @@ TEST (SawTakeOver, TakenVoiceRampsToItsNewLevelThroughTheBuiltBundle)
         {
             SCOPED_TRACE (juce::String (rate) + " up to " + juce::String (c.highestHeld) + " at " + juce::String (c.atMs)
                           + " ms, velocity " + juce::String (c.heldVelocity) + " to " + juce::String (c.newVelocity));
-            auto hosted = loadBuiltPlugin (rate, 512);
-            ASSERT_NE (hosted.instance, nullptr) << hosted.error;
-            auto& instance = *hosted.instance;
-            ASSERT_TRUE (editHostedPluginState (instance, [] (juce::XmlElement& state)
-            {
-                state.setAttribute ("etype", 1);
-                state.setAttribute ("polyon", 1);
-                state.setAttribute ("eqon", 0);
-            }));
-            hearExcitationAlone (instance, 1.0f);
-
             juce::MidiBuffer midi;
             for (int note = c.highestHeld - 6; note <= c.highestHeld; ++note)
                 midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) c.heldVelocity), 0);
             const int at = (int) (rate * c.atMs / 1000.0);
             midi.addEvent (juce::MidiMessage::noteOn (1, c.highestHeld + 1, (juce::uint8) c.newVelocity), at);
-            const auto output = renderInBlocks (instance, rate, 512, midi, at + (int) (rate * 0.4));
-            const float* x = output.getReadPointer (0);
+
+            HostedRender render;
+            render.rate = rate;
+            render.state = [] (juce::XmlElement& state)
+            {
+                state.setAttribute ("etype", 1);
+                state.setAttribute ("polyon", 1);
+                state.setAttribute ("eqon", 0);
+            };
+            render.parameters = [] (juce::AudioPluginInstance& instance) { hearExcitationAlone (instance, 1.0f); };
+            render.midi = HostedRender::play (midi);
+            render.skip = 0.0;
+            render.seconds = c.atMs / 1000.0 + 0.4;
+            const auto output = renderBuiltPlugin (render);
+            ASSERT_FALSE (output.empty());
+            const auto& x = output[0];
 
             // The ten milliseconds from the take-over hold no change larger
             // than the chord's own, once the new note is in.
             const double atTakeOver = largestStep (x, at, at + (int) (rate * 0.01));
-            const double afterwards = largestStep (x, at + (int) (rate * 0.05), output.getNumSamples());
+            const double afterwards = largestStep (x, at + (int) (rate * 0.05), (int) x.size());
             ASSERT_GT (afterwards, 0.001);
             EXPECT_LT (atTakeOver, afterwards) << atTakeOver / afterwards << " times";
         }

@@ -97,9 +97,9 @@ int StringVoicePool::voiceForNewNote() const
             return i;
 
     // A voice already fading for a handed-over note keeps that note.
-    return VoiceTable::voiceToTake (
-        voiceNotes, voiceCount, [this] (int i) { return ! VoiceTable::isProtected (noteStartFrames[i], clock) && ! voices[i].noteWaiting; },
-        [this] (int i) { return voices[i].gain; });
+    const auto mayTake = [this] (int i)
+    { return ! VoiceTable::isProtected (noteStartFrames[i], clock) && ! voices[i].noteWaiting; };
+    return VoiceTable::voiceToTake (voiceNotes, voiceCount, mayTake, [this] (int i) { return voices[i].gain; });
 }
 
 void StringVoicePool::noteOff (int note, int channel)

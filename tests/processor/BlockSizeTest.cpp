@@ -79,6 +79,11 @@ namespace
             midi.addEvent (juce::MidiMessage::pitchWheel (channel, juce::jlimit (0, 16383, 8192 + (int) std::lround (amount * 8191.0))), at (when));
         }
 
+        void pressure (int channel, double value, double when)
+        {
+            midi.addEvent (juce::MidiMessage::channelPressureChange (channel, juce::jlimit (0, 127, (int) std::lround (value * 127.0))), at (when));
+        }
+
         void controller (int channel, int number, double value, double when)
         {
             midi.addEvent (juce::MidiMessage::controllerEvent (channel, number, juce::jlimit (0, 127, (int) std::lround (value * 127.0))), at (when));
@@ -211,14 +216,20 @@ TEST_P (BlockSize, HeldChordWithBends)
 
         // Every 25 ms; in MPE mode each note's channel bends its own way, by
         // a fraction of a semitone (the wheel spans 48 semitones there).
+        // Without MPE the channel pressure moves the vibrato in between.
         for (int step = 0; step < 12; ++step)
         {
             const double when = 0.03 + 0.025 * step;
             if (! p.mpe)
+            {
                 p.bend (1, std::sin (0.7 * step), when);
+                p.pressure (1, triangle (step, 6), when + 0.01);
+            }
             else
+            {
                 for (int i = 0; i < 4; ++i)
                     p.bend (p.channelOf (i), 0.02 * std::sin (0.7 * step + i), when);
+            }
         }
     } };
     auto instruments = everyInstrument;
@@ -234,9 +245,9 @@ TEST_P (BlockSize, ControllersMovingUnderAChord)
         for (int i = 0; i < 3; ++i)
             p.note (i, chord[i], 0.01, 0.33);
 
-        // The mod wheel and controller 74 every 10 ms; the controllers that
-        // set the strike rate, the spring stiffness and nonlinearity and a
-        // direct gain every 30 ms.
+        // The mod wheel and controller 74 every 10 ms; every 30 ms the
+        // vibrato depth and the controllers that set the strike rate, the
+        // spring stiffness and nonlinearity and a direct gain.
         for (int step = 0; step < 30; ++step)
         {
             const double when = 0.02 + 0.01 * step;
@@ -245,7 +256,7 @@ TEST_P (BlockSize, ControllersMovingUnderAChord)
                 p.controller (p.channelOf (i), 74, triangle (step + 5 * i, 12), when);
 
             if (step % 3 == 0)
-                for (const int number : { 22, 23, 24, 25 })
+                for (const int number : { 21, 22, 23, 24, 25 })
                     p.controller (1, number, 0.2 + 0.6 * triangle (step + number, 20), when + 0.003);
         }
     } };

@@ -6,7 +6,6 @@
 
 #include "support/ProcessorHarness.h"
 #include "support/Vst3Host.h"
-#include "support/Vst3SampleAccurateHost.h"
 #include "tools/render/HostedPluginState.h"
 
 // Hosts play live in small blocks and export in large ones: the same MIDI

@@ -1,15 +1,13 @@
-#include "support/Vst3SampleAccurateHost.h"
+#include "tools/render/SampleAccurateHost.h"
+#include "tools/render/Vst3Component.h"
 
 #include <map>
-#include <gtest/gtest.h>
-#include <memory>
+#include <vector>
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivstmidicontrollers.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
-
-#include "support/Vst3Host.h"
 
 namespace
 {
@@ -137,7 +135,8 @@ namespace
     // A value the wrapper turns back into exactly `value` of `steps` steps.
     double normalised (int value, int steps) { return (value + 0.5) / steps; }
 
-    void addMessage (const juce::MidiMessage& message, int32 offset, EventList& events, ParameterChanges& changes,
+    // False for a controller the plug-in maps to no parameter.
+    bool addMessage (const juce::MidiMessage& message, int32 offset, EventList& events, ParameterChanges& changes,
                      const std::map<juce::String, Vst::ParamID>& controllerIds)
     {
         const auto channel = (int16) (message.getChannel() - 1);
@@ -149,14 +148,14 @@ namespace
             event.type = Vst::Event::kNoteOnEvent;
             event.noteOn = { channel, (int16) message.getNoteNumber(), 0.0f, message.getFloatVelocity(), 0, -1 };
             events.addEvent (event);
-            return;
+            return true;
         }
         if (message.isNoteOff())
         {
             event.type = Vst::Event::kNoteOffEvent;
             event.noteOff = { channel, (int16) message.getNoteNumber(), message.getFloatVelocity(), -1, 0.0f };
             events.addEvent (event);
-            return;
+            return true;
         }
 
         int controller = -1;
@@ -176,29 +175,17 @@ namespace
             controller = message.getControllerNumber();
             value = normalised (message.getControllerValue(), 128);
         }
+        else
+        {
+            return true;  // nothing else reaches this plug-in
+        }
 
         const auto id = controllerIds.find ("MIDI CC " + juce::String (channel) + "|" + juce::String (controller));
-        ASSERT_TRUE (id != controllerIds.end()) << "no parameter for controller " << controller;
+        if (id == controllerIds.end())
+            return false;
         changes.addPoint (id->second, offset, value);
+        return true;
     }
-}
-
-juce::AudioBuffer<float> renderSampleAccurately (juce::AudioPluginInstance& instance, double sampleRate,
-                                                 int maximumBlockSize, const std::vector<int>& blockLengths,
-                                                 const juce::MidiBuffer& midi, int totalSamples)
-{
-    instance.setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
-    instance.prepareToPlay (sampleRate, maximumBlockSize);
-
-    Vst::IAudioProcessor* processor = nullptr;
-    auto* component = vst3ComponentOf (instance);
-    if (component == nullptr || component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor) != kResultOk)
-    {
-        ADD_FAILURE() << "the bundle has no VST3 audio processor";
-        return {};
-    }
-
-    const auto controllerIds = midiControllerParameters (instance);
 
     // Every bus gets buffers, active or not; the enabled output buses are read.
     struct Bus
@@ -207,7 +194,8 @@ juce::AudioBuffer<float> renderSampleAccurately (juce::AudioPluginInstance& inst
         std::vector<float*> pointers;
         bool enabled;
     };
-    const auto makeBuses = [&] (bool isInput)
+
+    std::vector<Bus> makeBuses (juce::AudioPluginInstance& instance, bool isInput, int maximumBlockSize)
     {
         std::vector<Bus> buses;
         for (int b = 0; b < instance.getBusCount (isInput); ++b)
@@ -221,10 +209,9 @@ juce::AudioBuffer<float> renderSampleAccurately (juce::AudioPluginInstance& inst
             buses.push_back (std::move (made));
         }
         return buses;
-    };
-    auto inputs = makeBuses (true);
-    auto outputs = makeBuses (false);
-    const auto busBuffers = [] (std::vector<Bus>& buses)
+    }
+
+    std::vector<Vst::AudioBusBuffers> busBuffers (std::vector<Bus>& buses)
     {
         std::vector<Vst::AudioBusBuffers> result (buses.size());
         for (size_t b = 0; b < buses.size(); ++b)
@@ -234,54 +221,82 @@ juce::AudioBuffer<float> renderSampleAccurately (juce::AudioPluginInstance& inst
             result[b].channelBuffers32 = buses[b].pointers.data();
         }
         return result;
-    };
-    auto inputBuffers = busBuffers (inputs);
-    auto outputBuffers = busBuffers (outputs);
+    }
+}
 
-    juce::AudioBuffer<float> output (juce::jmax (2, instance.getTotalNumOutputChannels()), totalSamples);
-    output.clear();
+struct SampleAccurateHost::Connection
+{
+    Vst::IAudioProcessor* processor = nullptr;
+    std::map<juce::String, Vst::ParamID> controllerIds;
+    int maximumBlockSize = 0;
+    std::vector<Bus> inputs, outputs;
+    std::vector<Vst::AudioBusBuffers> inputBuffers, outputBuffers;
+};
 
-    size_t next = 0;
-    for (int start = 0; start < totalSamples;)
+SampleAccurateHost::SampleAccurateHost (juce::AudioPluginInstance& instance) : connection (std::make_unique<Connection>())
+{
+    auto* component = vst3ComponentOf (instance);
+    if (component == nullptr || instance.getBlockSize() <= 0
+        || component->queryInterface (Vst::IAudioProcessor::iid, (void**) &connection->processor) != kResultOk)
     {
-        const int length = juce::jmin (blockLengths[next], maximumBlockSize, totalSamples - start);
-        next = (next + 1) % blockLengths.size();
-
-        EventList events, outputEvents;
-        ParameterChanges changes, outputChanges;
-        for (const auto metadata : midi)
-            if (metadata.samplePosition >= start && metadata.samplePosition < start + length)
-                addMessage (metadata.getMessage(), metadata.samplePosition - start, events, changes, controllerIds);
-
-        for (auto& bus : inputs)
-            for (auto& channel : bus.channels)
-                std::fill (channel.begin(), channel.end(), 0.0f);
-
-        Vst::ProcessData data;
-        data.processMode = Vst::kRealtime;
-        data.symbolicSampleSize = Vst::kSample32;
-        data.numSamples = length;
-        data.numInputs = (int32) inputBuffers.size();
-        data.numOutputs = (int32) outputBuffers.size();
-        data.inputs = inputBuffers.data();
-        data.outputs = outputBuffers.data();
-        data.inputParameterChanges = &changes;
-        data.outputParameterChanges = &outputChanges;
-        data.inputEvents = &events;
-        data.outputEvents = &outputEvents;
-        EXPECT_EQ (processor->process (data), kResultOk);
-
-        int channel = 0;
-        for (auto& bus : outputs)
-            if (bus.enabled)
-                for (auto& samples : bus.channels)
-                    if (channel < output.getNumChannels())
-                        output.copyFrom (channel++, start, samples.data(), length);
-
-        start += length;
+        connection->processor = nullptr;
+        return;
     }
 
-    processor->release();
-    instance.releaseResources();
-    return output;
+    connection->controllerIds = midiControllerParameters (instance);
+    connection->maximumBlockSize = instance.getBlockSize();
+    connection->inputs = makeBuses (instance, true, connection->maximumBlockSize);
+    connection->outputs = makeBuses (instance, false, connection->maximumBlockSize);
+    connection->inputBuffers = busBuffers (connection->inputs);
+    connection->outputBuffers = busBuffers (connection->outputs);
+}
+
+SampleAccurateHost::~SampleAccurateHost()
+{
+    if (connection->processor != nullptr)
+        connection->processor->release();
+}
+
+bool SampleAccurateHost::isReady() const { return connection->processor != nullptr; }
+
+bool SampleAccurateHost::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi)
+{
+    const int length = buffer.getNumSamples();
+    if (! isReady() || length > connection->maximumBlockSize)
+        return false;
+
+    EventList events, outputEvents;
+    ParameterChanges changes, outputChanges;
+    bool delivered = true;
+    for (const auto metadata : midi)
+        if (metadata.samplePosition >= 0 && metadata.samplePosition < length)
+            delivered = addMessage (metadata.getMessage(), metadata.samplePosition, events, changes, connection->controllerIds)
+                        && delivered;
+
+    for (auto& bus : connection->inputs)
+        for (auto& channel : bus.channels)
+            std::fill (channel.begin(), channel.end(), 0.0f);
+
+    Vst::ProcessData data;
+    data.processMode = Vst::kRealtime;
+    data.symbolicSampleSize = Vst::kSample32;
+    data.numSamples = length;
+    data.numInputs = (int32) connection->inputBuffers.size();
+    data.numOutputs = (int32) connection->outputBuffers.size();
+    data.inputs = connection->inputBuffers.data();
+    data.outputs = connection->outputBuffers.data();
+    data.inputParameterChanges = &changes;
+    data.outputParameterChanges = &outputChanges;
+    data.inputEvents = &events;
+    data.outputEvents = &outputEvents;
+    const bool processed = connection->processor->process (data) == kResultOk;
+
+    int channel = 0;
+    for (auto& bus : connection->outputs)
+        if (bus.enabled)
+            for (auto& samples : bus.channels)
+                if (channel < buffer.getNumChannels())
+                    buffer.copyFrom (channel++, 0, samples.data(), length);
+
+    return processed && delivered;
 }

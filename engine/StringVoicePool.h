@@ -44,6 +44,11 @@ struct StringVoicePool
     // Frequency of a note, clamped to the table.
     double frequencyOf (int note) const;
 
+    // The five frequencies a voice needs for a note (of the note's pitch,
+    // before the bowed string's tuning): grid 0's note and its full bends up
+    // and down, grid 1's full bends up and down around its octave.
+    void noteFrequenciesOf (int note, double (&frequencies)[5]) const;
+
     StringVoice voices[voiceCount];
     double noteFrequencies[tableSize];
     int32_t voiceKeys[voiceCount];
@@ -51,6 +56,7 @@ struct StringVoicePool
     std::int64_t noteStartFrames[voiceCount]; // model frame at which the voice's note began
     std::int64_t clock = 0;
     int32_t lastVoice = 0;
+    double modelRate = 44100.0;
     bool bowed = false;
     bool pitchedBar = false;
     bool mpe = false;

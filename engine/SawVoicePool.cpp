@@ -26,16 +26,10 @@ void SawVoicePool::reset()
         levelTargets[i] = 1.0;
         levels[i] = 1.0;
         levelSteps[i] = SawVoice::slewStep;
-        startedThisBlock[i] = false;
+        noteStartFrames[i] = 0;
     }
     currentVoice = 0;
     heldCount = 0;
-}
-
-void SawVoicePool::beginBlock()
-{
-    for (auto& started : startedThisBlock)
-        started = false;
 }
 
 double SawVoicePool::cappedTone (double t, double hz)
@@ -70,8 +64,18 @@ void SawVoicePool::applyTone (SawVoice& voice, double t, double hz)
 
 void SawVoicePool::setTone (double t)
 {
+    toneSetting = t;
     for (auto& voice : voices)
         applyTone (voice, t, voice.targetFrequency);
+}
+
+void SawVoicePool::followPitch (SawVoice& voice)
+{
+    // The ceiling of the tone depends on the pitch: it moves with every new
+    // note and bend, not only when the tone setting next changes. With MPE
+    // the channel's timbre controller sets the tone instead.
+    if (! mpe)
+        applyTone (voice, toneSetting, voice.targetFrequency);
 }
 
 int SawVoicePool::findVoiceWithKey (int key) const
@@ -86,6 +90,7 @@ void SawVoicePool::noteOn (int midiNote, int channel, double velocity, double ch
         // Legato: a key played while another is held glides to its pitch and
         // re-attacks from the envelope's current level.
         voices[0].noteOn (midiNote, heldCount >= 1);
+        followPitch (voices[0]);
         voiceNotes[0] = midiNote;
         levelTargets[0] = 1.0;
         heldCount += 1;
@@ -95,7 +100,7 @@ void SawVoicePool::noteOn (int midiNote, int channel, double velocity, double ch
 
     const int index = voiceForNewNote();
     if (index < 0)
-        return; // every voice plays a note of this block: the note is dropped
+        return; // every voice plays a note that has only just begun: the note is dropped
 
     // A voice taken over belongs to the new note from now on: the new note's
     // note-off releases it and the old key's note-off no longer can. Its
@@ -108,7 +113,7 @@ void SawVoicePool::noteOn (int midiNote, int channel, double velocity, double ch
     currentVoice = index;
     voiceKeys[currentVoice] = mpe ? channel : midiNote;
     voiceNotes[currentVoice] = midiNote;
-    startedThisBlock[currentVoice] = true;
+    noteStartFrames[currentVoice] = clock;
 
     auto& voice = voices[currentVoice];
     double level = velocity * 0.7 + 0.3;
@@ -135,6 +140,7 @@ void SawVoicePool::noteOn (int midiNote, int channel, double velocity, double ch
     }
 
     voice.noteOn (midiNote, false);
+    followPitch (voice);
 }
 
 int SawVoicePool::voiceForNewNote() const
@@ -144,7 +150,7 @@ int SawVoicePool::voiceForNewNote() const
             return i;
 
     return VoiceTable::voiceToTake (
-        voiceNotes, numVoices, [this] (int v) { return ! startedThisBlock[v]; },
+        voiceNotes, numVoices, [this] (int v) { return ! VoiceTable::isProtected (noteStartFrames[v], clock); },
         [this] (int v) { return voices[v].envelope.level; });
 }
 
@@ -190,6 +196,7 @@ void SawVoicePool::pitchBend (double bend, int channel, bool glide)
     if (! poly)
     {
         voices[0].pitchBend (bend, glide);
+        followPitch (voices[0]);
         return;
     }
 
@@ -202,6 +209,7 @@ void SawVoicePool::pitchBend (double bend, int channel, bool glide)
             voice.targetFrequency = voice.frequency =
                 SawVoice::clampFrequency (440.0 * std::pow (2.0, (2.0 * bend + voice.note - 69.0) / 12.0));
             voice.glideStep = 0.0;
+            followPitch (voice);
         }
         return;
     }

@@ -10,7 +10,7 @@
 //
 // Poly: a note takes the lowest free voice; with none free it takes over the
 // released voice faded furthest, or else the highest held note, never a voice
-// whose note began in the same block.
+// whose note began within the last VoiceTable::protectedFrames.
 struct SawVoicePool
 {
     static constexpr int numVoices = 7;
@@ -22,9 +22,9 @@ struct SawVoicePool
     void prepare (double timeStep);
     void reset();
 
-    // Called once per audio block before its notes: a voice whose note began
-    // in the current block is never taken over by another note of it.
-    void beginBlock();
+    // The model frame the next note-ons start at: a voice is not taken over
+    // while its note is younger than VoiceTable::protectedFrames.
+    void setClock (std::int64_t modelFrame) { clock = modelFrame; }
 
     void noteOn (int midiNote, int channel, double velocity, double channelValue);
     void noteOff (int midiNote, int channel);
@@ -54,7 +54,9 @@ struct SawVoicePool
     double levelSteps[numVoices];     // per sample, towards the target
     int32_t voiceKeys[numVoices];     // MIDI channel with MPE, note number otherwise; -1 for none
     int32_t voiceNotes[numVoices];    // note number; 0 when released or none
-    bool startedThisBlock[numVoices]; // the voice's note began in the current block
+    std::int64_t noteStartFrames[numVoices]; // model frame at which the voice's note began
+    std::int64_t clock = 0;
+    double toneSetting = 0.7;         // the tone of setTone, before each voice's ceiling
     int32_t currentVoice = 0;         // the voice of the last note-on
     int32_t heldCount = 0;            // keys held in mono mode
     bool poly = false;
@@ -64,4 +66,5 @@ private:
     int findVoiceWithKey (int key) const;
     int voiceForNewNote() const;
     void applyTone (SawVoice& voice, double t, double hz);
+    void followPitch (SawVoice& voice);
 };

@@ -20,7 +20,7 @@ StringVoicePool::StringVoicePool()
     {
         voiceKeys[v] = -1;
         voiceNotes[v] = 0;
-        startedThisBlock[v] = false;
+        noteStartFrames[v] = 0;
     }
 }
 
@@ -42,14 +42,8 @@ void StringVoicePool::reset()
         voices[v].reset();
         voiceNotes[v] = 0;
         voiceKeys[v] = -1;
-        startedThisBlock[v] = false;
+        noteStartFrames[v] = 0;
     }
-}
-
-void StringVoicePool::beginBlock()
-{
-    for (auto& started : startedThisBlock)
-        started = false;
 }
 
 double StringVoicePool::frequencyOf (int note) const
@@ -82,7 +76,7 @@ void StringVoicePool::noteOn (int note, int channel, double velocity, double cha
 
     const int v = voiceForNewNote();
     if (v < 0)
-        return; // every voice plays a note of this block: the note is dropped
+        return; // every voice plays a note that has only just begun: the note is dropped
 
     StringVoice& voice = voices[v];
     if (mpe)
@@ -110,7 +104,7 @@ void StringVoicePool::noteOn (int note, int channel, double velocity, double cha
     // A voice taken over answers to the new note's key only.
     voiceKeys[v] = mpe ? channel : note;
     voiceNotes[v] = note;
-    startedThisBlock[v] = true;
+    noteStartFrames[v] = clock;
 }
 
 int StringVoicePool::voiceForNewNote() const
@@ -120,9 +114,9 @@ int StringVoicePool::voiceForNewNote() const
             return i;
 
     // A voice already fading for a handed-over note keeps that note.
-    return VoiceTable::voiceToTake (
-        voiceNotes, voiceCount, [this] (int i) { return ! startedThisBlock[i] && ! voices[i].noteWaiting; },
-        [this] (int i) { return voices[i].gain; });
+    const auto mayTake = [this] (int i)
+    { return ! VoiceTable::isProtected (noteStartFrames[i], clock) && ! voices[i].noteWaiting; };
+    return VoiceTable::voiceToTake (voiceNotes, voiceCount, mayTake, [this] (int i) { return voices[i].gain; });
 }
 
 void StringVoicePool::noteOff (int note, int channel)

@@ -10,7 +10,7 @@
 //
 // A note takes the lowest free voice; with none free it takes over the
 // released voice faded furthest, or else the highest held note, never a voice
-// whose note began in the same block.
+// whose note began within the last VoiceTable::protectedFrames.
 //
 // Keys are the MIDI channel in MPE mode and the note number otherwise.
 struct StringVoicePool
@@ -28,9 +28,9 @@ struct StringVoicePool
     // Frees every voice and clears the note tables.
     void reset();
 
-    // Called once per audio block before its notes: a voice whose note began
-    // in the current block is never taken over by another note of it.
-    void beginBlock();
+    // The model frame the next note-ons start at: a voice is not taken over
+    // while its note is younger than VoiceTable::protectedFrames.
+    void setClock (std::int64_t modelFrame) { clock = modelFrame; }
 
     // channelValue is the channel's last timbre controller value (0..1);
     // sustain, tone, inharmonicity and chorus are the string parameters.
@@ -56,7 +56,8 @@ struct StringVoicePool
     double noteFrequencies[tableSize];
     int32_t voiceKeys[voiceCount];
     int32_t voiceNotes[voiceCount];
-    bool startedThisBlock[voiceCount]; // the voice's note began in the current block
+    std::int64_t noteStartFrames[voiceCount]; // model frame at which the voice's note began
+    std::int64_t clock = 0;
     int32_t lastVoice = 0;
     double modelRate = 44100.0;
     bool bowed = false;

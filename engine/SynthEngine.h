@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <optional>
 
 #include "engine/ControllerSink.h"
@@ -70,9 +71,6 @@ public:
     void restartGateLfos();
 
     // ---- Once per block -----------------------------------------------------------
-    // Before the block's MIDI: the notes of one block never take over each
-    // other's voices.
-    void beginBlock() noexcept;
     // The event acts at once, between the samples rendered so far and the
     // next; the caller renders up to its sample offset first.
     void handleMidiEvent (const MidiEvent& event);
@@ -88,7 +86,9 @@ public:
     // again from rest: silence until the next note, which plays as usual.
     // Halted (a refused rate), it writes zeros.
     void renderSamples (const OutputChannels& channels, int startSample, int numSamples, bool fadingOut, FrameMeters& meters);
-    // Feeds the block's meters into the histories and the silence detector.
+    // Feeds the block's meters into the histories. (The silence detector runs
+    // per frame; when it fires, the engine resets itself at that frame and
+    // the block's meters say so.)
     MeterReadings finishBlockMeters (const FrameMeters& meters);
 
     // ---- State ------------------------------------------------------------------------
@@ -102,7 +102,7 @@ public:
     int heldNotes() const noexcept { return notesHeld; }
     double pitchBend() const noexcept { return currentPitchBend; }
     double channelControlValue (int channel) const noexcept { return channelControlValues[(std::size_t) channel]; }
-    float silenceEnvelope() const noexcept { return silenceLevel; }
+    float silenceEnvelope() const noexcept { return (float) silenceLevel; }
     float maximumBlockSize() const noexcept { return samplesPerBlock; }
     // Half rate: whether the next host sample renders a model frame.
     bool rendersOnNextSample() const noexcept { return renderOnNextSample; }
@@ -148,6 +148,10 @@ private:
     void updateBarsAndSprings();
 
     void prepareEngineObjects (bool is44k);
+    void setSilenceFall (int hostSamplesPerFrame);
+    // One frame's loudest level into the silence detector; true once it
+    // counts as silent.
+    bool followSilence (float loudest) noexcept;
     void resetEngineObjects();
     void setSmootherSteps (double sampleRate);
     void snapSmoothers();
@@ -177,6 +181,11 @@ private:
     void readFilterEnvelopeSettings();
 
     void updateGateOrDelayTempo (double bpm, bool hostSync);
+    void applyExcitationParameters();
+    void applyCutoff();
+    // A parameter a controller has just written, into the engine at once.
+    void applyControlledParameter (Param p);
+    void writeControlledParameter (Param p, float normalisedValue);
     void setPluckPosition (double position);
     void configureResonatorGrids();
     void configureDelay();
@@ -197,11 +206,15 @@ private:
     std::array<ParamSmoother, numSmoothers> smoothers {};
     std::array<MeterHistory, numMeterHistories> histories {};
 
+    // Model frames rendered since construction: the time at which notes
+    // start, whatever blocks the host renders them in.
+    std::int64_t modelFrame = 0;
     double currentPitchBend = 0.0;
     std::array<double, 17> channelControlValues {};
     std::array<double, 17> channelBends {};  // the last bend of each channel, index = MIDI channel
     float currentFadeGain = 1.0f;
-    float silenceLevel = 0.0f;
+    double silenceLevel = 0.0;
+    double silenceFallPerFrame = 1.0;
     float samplesPerBlock = 0.0f;
     int notesHeld = 0;
     int currentExcitationType = 4;
@@ -213,4 +226,5 @@ private:
     bool mpeEnabled = false;
     bool gdOn = false, eqOn = true, vcfOn = false, wahOn = false;
     bool renderOnNextSample = true;
+    bool silenceReached = false;
 };

@@ -23,18 +23,13 @@ void SynthEngine::updateLiveParameters (std::optional<double> hostBpm)
     using P = InstrumentParameters::Param;
 
     updateBarsAndSprings();
-
-    if (currentExcitationType == 1 && ! mpeEnabled)
-        sawVoices.setTone (raw (P::sawtone) * 0.01);  // with MPE each voice follows controller 74
-    else if (currentExcitationType >= 2 && currentExcitationType <= 4)
-        setPluckPosition (raw (P::stringpluckpos) * 0.01);
+    applyExcitationParameters();
 
     if (currentExcitationType == 5)
         for (auto& striker : strikers.strikers)
             striker.jitterDepth = raw (P::randepth) * 0.01;
 
-    if (vcfOn)
-        vcf.cutoffTarget = raw (P::cutoff);  // the filter slews towards it
+    applyCutoff();
 
     const bool gateDelaySync = state.integer (StateSlot::hostsyncon) == 1;
     const int strikeSync = state.integer (StateSlot::strikehostsync);
@@ -48,6 +43,50 @@ void SynthEngine::updateLiveParameters (std::optional<double> hostBpm)
 
     if (gdOn)
         updateGateOrDelayTempo (bpm, gateDelaySync);
+}
+
+void SynthEngine::applyExcitationParameters()
+{
+    using P = InstrumentParameters::Param;
+
+    if (currentExcitationType == 1 && ! mpeEnabled)
+        sawVoices.setTone (raw (P::sawtone) * 0.01);  // with MPE each voice follows controller 74
+    else if (currentExcitationType >= 2 && currentExcitationType <= 4)
+        setPluckPosition (raw (P::stringpluckpos) * 0.01);
+}
+
+void SynthEngine::applyCutoff()
+{
+    if (vcfOn)
+        vcf.cutoffTarget = raw (InstrumentParameters::cutoff);  // the filter slews towards it
+}
+
+void SynthEngine::applyControlledParameter (Param p)
+{
+    // What the per-block update would bring, from the controller's own
+    // sample on. The direct gains need nothing: their smoothers read the
+    // parameters every sample.
+    switch (p)
+    {
+        case Param::cutoff:
+            applyCutoff();
+            break;
+        case Param::sawtone:
+        case Param::stringpluckpos:
+            applyExcitationParameters();
+            break;
+        case Param::strikerate:
+            // Under host sync the tempo sets the rate instead.
+            if (currentExcitationType == 5 && state.integer (StateSlot::strikehostsync) == 0)
+                strikers.setRate ((double) raw (p));
+            break;
+        case Param::stiffness:
+        case Param::nonlinear:
+            updateBarsAndSprings();
+            break;
+        default:
+            break;
+    }
 }
 
 void SynthEngine::updateGateOrDelayTempo (double bpm, bool hostSync)

@@ -1,15 +1,36 @@
 #include "engine/SynthEngine.h"
 
+#include <cmath>
+
 namespace
 {
     // Below this the silence detector considers the instrument quiet.
     constexpr double silenceThreshold = 0.0001;
 
-    // The larger of three, comparing in this order (NaN levels included).
-    float largestOf (float a, float b, float c)
-    {
-        return a < b ? (b < c ? c : b) : (a < c ? c : a);
-    }
+    // The detector falls by 3 % per 512 host samples (a level of 0.1 takes
+    // about 2.6 s at 44.1 kHz to pass below the threshold), and a louder
+    // frame moves it 90 % of the way up.
+    constexpr double silenceFallPer512Samples = 0.97;
+    constexpr double silenceRise = 0.9;
+}
+
+void SynthEngine::setSilenceFall (int hostSamplesPerFrame)
+{
+    silenceFallPerFrame = std::pow (silenceFallPer512Samples, hostSamplesPerFrame / 512.0);
+}
+
+bool SynthEngine::followSilence (float loudest) noexcept
+{
+    // Per frame, not per block: how the host cuts its blocks changes neither
+    // how fast the detector falls nor the sample at which it fires. NaN
+    // levels leave it where it is (the blow-up guard deals with them).
+    const double level = loudest;
+    if (level > silenceLevel)
+        silenceLevel += silenceRise * (level - silenceLevel);
+    else
+        silenceLevel *= silenceFallPerFrame;
+
+    return silenceLevel < silenceThreshold;
 }
 
 MeterReadings SynthEngine::finishBlockMeters (const FrameMeters& meters)
@@ -17,8 +38,7 @@ MeterReadings SynthEngine::finishBlockMeters (const FrameMeters& meters)
     MeterReadings readings;
 
     histories[0].push (meters.framePeak);
-    const float peak = peakOfBuffer (histories[0]);
-    float loudest = 0.0f < peak ? peak : 0.0f;
+    readings.framePeak = peakOfBuffer (histories[0]);
 
     for (int k = 0; k < InstrumentParameters::numBars; ++k)
     {
@@ -28,20 +48,9 @@ MeterReadings SynthEngine::finishBlockMeters (const FrameMeters& meters)
         historyB.push (meters.barLevelB[k]);
         readings.barLevelA[k] = peakOfBuffer (historyA);
         readings.barLevelB[k] = peakOfBuffer (historyB);
-        loudest = largestOf (loudest, readings.barLevelA[k], readings.barLevelB[k]);
     }
 
-    readings.framePeak = peak;
     readings.limiterGain = meters.minLimiterGain;
     readings.activeBars = meters.activeBars;
-
-    // Rises fast, falls with a per-block factor set by the maximum block size
-    // (0.03 at 512 samples), capped at 1 for very large blocks.
-    const float envelope = silenceLevel;
-    const float releaseFactor = samplesPerBlock * 0.015f / 256.0f;
-    const float factor = loudest > envelope ? 0.9f : (releaseFactor < 1.0f ? releaseFactor : 1.0f);
-    silenceLevel = (1.0f - factor) * envelope + factor * loudest;
-
-    readings.silent = (double) silenceLevel < silenceThreshold;
     return readings;
 }

@@ -38,12 +38,6 @@ namespace
     bool isNoteInRange (int note) { return note >= lowestNote && note <= highestNote; }
 }
 
-void SynthEngine::beginBlock() noexcept
-{
-    sawVoices.beginBlock();
-    stringVoices.beginBlock();
-}
-
 void SynthEngine::handleMidiEvent (const MidiEvent& event)
 {
     const auto* data = event.bytes;
@@ -87,11 +81,13 @@ void SynthEngine::handleNoteOn (int note, int channel, double velocity)
     if (vcfOn)
         retriggerFilterEnvelope();
 
+    sawVoices.setClock (modelFrame);
+    stringVoices.setClock (modelFrame);
     startNote (note, channel, velocity);
 
     ++notesHeld;
     soundActive = true;
-    silenceLevel = 0.1f;
+    silenceLevel = 0.1;
 }
 
 void SynthEngine::handleNoteOff (int note, int channel)
@@ -142,7 +138,7 @@ void SynthEngine::handleController (int controller, int value, int channel)
     {
         if (direct.controller == controller)
         {
-            sink.writeParameter (direct.parameter, uf);
+            writeControlledParameter (direct.parameter, uf);
             return;
         }
     }
@@ -169,11 +165,19 @@ void SynthEngine::handleModulationWheel (double u)
     const float uf = (float) u;
 
     if (state.integer (StateSlot::filtmodwheelon) == 1 && vcfOn && currentExcitationType < 5)
-        sink.writeParameter (InstrumentParameters::cutoff, wahOn ? 0.4f * uf + 0.12f : uf);
+        writeControlledParameter (InstrumentParameters::cutoff, wahOn ? 0.4f * uf + 0.12f : uf);
     else if (currentExcitationType == 1 && ! mpeEnabled)
-        sink.writeParameter (InstrumentParameters::sawtone, uf);
+        writeControlledParameter (InstrumentParameters::sawtone, uf);
     else if ((currentExcitationType >= 2 && currentExcitationType <= 4 && ! mpeEnabled) || (currentExcitationType == 3 && mpeEnabled))
-        sink.writeParameter (InstrumentParameters::stringpluckpos, uf);
+        writeControlledParameter (InstrumentParameters::stringpluckpos, uf);
     else if (currentExcitationType == 5 && ! mpeEnabled)
         setStrikerHardness (u, 0);
+}
+
+void SynthEngine::writeControlledParameter (Param p, float normalisedValue)
+{
+    // The sink writes the parameter at once (the host and the editor see it
+    // as an edit); the engine then reads it back in its own units.
+    sink.writeParameter (p, normalisedValue);
+    applyControlledParameter (p);
 }

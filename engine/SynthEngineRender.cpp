@@ -86,6 +86,18 @@ void SynthEngine::renderSamples (const OutputChannels& channels, int startSample
         for (int k = 0; k < numOutputs; ++k)
             if (channels[(size_t) k] != nullptr)
                 channels[(size_t) k][startSample + i] = out[k];
+
+        // Silent: every voice stops from the next sample on. Not while a
+        // rebuild fades out, whose own reset follows.
+        if (silenceReached)
+        {
+            silenceReached = false;
+            if (! fadingOut)
+            {
+                reset();
+                meters.fellSilent = true;
+            }
+        }
     }
 }
 
@@ -95,6 +107,7 @@ void SynthEngine::renderFrame (FrameMeters& meters, float (&out)[numOutputs])
 {
     using namespace SmootherTable;
     const auto smoothed = [this] (int index) { return smoothers[(size_t) index].value; };
+    ++modelFrame;
 
     // A switch changed on the message thread takes effect from the next frame.
     const bool addLfos = state.integer (StateSlot::addlfos) == 1;
@@ -222,12 +235,17 @@ void SynthEngine::renderFrame (FrameMeters& meters, float (&out)[numOutputs])
         out[k] = limited * currentFadeGain;
     }
 
-    meters.framePeak = std::max (meters.framePeak, std::abs (xf));
+    float loudest = std::abs (xf);
+    meters.framePeak = std::max (meters.framePeak, loudest);
     for (int bar = 0; bar < InstrumentParameters::numBars; ++bar)
     {
-        meters.barLevelA[bar] = std::max (meters.barLevelA[bar], std::abs (pointA[bar]));
-        meters.barLevelB[bar] = std::max (meters.barLevelB[bar], std::abs (pointB[bar]));
+        const float levelA = std::abs (pointA[bar]);
+        const float levelB = std::abs (pointB[bar]);
+        meters.barLevelA[bar] = std::max (meters.barLevelA[bar], levelA);
+        meters.barLevelB[bar] = std::max (meters.barLevelB[bar], levelB);
+        loudest = std::max (loudest, std::max (levelA, levelB));
     }
+    silenceReached = followSilence (loudest);
     meters.minLimiterGain = std::min (meters.minLimiterGain, smallestGain);
 
     // Written so that NaN fails the test too.

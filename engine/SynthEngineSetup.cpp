@@ -38,6 +38,7 @@ bool SynthEngine::prepare (double sampleRate, int maximumExpectedSamplesPerBlock
     const int maximumBlock = std::max (1, maximumExpectedSamplesPerBlock);
     samplesPerBlock = (float) maximumBlock;
     setSmootherSteps (sampleRate);
+    setSilenceFall (halfRate ? 2 : 1);
 
     // About 1/23 s of blocks (the editor polls 23 times a second) plus five.
     const int ringLength = std::min ((rate / 23) / maximumBlock + 5, MeterHistory::capacity - 1);
@@ -59,10 +60,11 @@ void SynthEngine::reset()
     notesHeld = 0;
     soundActive = false;
     currentFadeGain = 1.0f;
-    silenceLevel = 0.0f;
+    silenceLevel = 0.0;
     channelControlValues.fill (0.0);
     channelBends.fill (0.0);
     renderOnNextSample = true;
+    silenceReached = false;
 }
 
 // Preparation and reset of the engine objects, and the coefficient pushes of

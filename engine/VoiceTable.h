@@ -8,6 +8,18 @@
 // for none).
 namespace VoiceTable
 {
+    // A voice whose note began less than this many model frames ago (about
+    // 11 ms) is never taken over: the notes of a chord, even one played by
+    // hand, keep their voices, while a run needs eight notes within that
+    // time to lose one. Counted in frames, not host blocks, so that every
+    // block size steals alike.
+    constexpr std::int64_t protectedFrames = 512;
+
+    inline bool isProtected (std::int64_t noteStartFrame, std::int64_t now)
+    {
+        return now - noteStartFrame < protectedFrames;
+    }
+
     // The lowest-numbered voice holding `key`; -1 when none does (a key of -1
     // never matches the free entries).
     inline int findKey (const int32_t* voiceKeys, int numVoices, int key)
@@ -27,8 +39,8 @@ namespace VoiceTable
     // faded furthest (lowest `fadeLevel`) before the others, because its tail
     // is the least audible loss; only when none is released does the highest
     // held note go. Ties keep the lower number. `mayTake (v)` is false for
-    // voices whose note began in the current block, so that the notes of one
-    // chord never push each other out.
+    // voices whose note began too recently (isProtected), so that the notes
+    // of one chord never push each other out.
     template <typename MayTake, typename FadeLevel>
     int voiceToTake (const int32_t* voiceNotes, int numVoices, MayTake&& mayTake, FadeLevel&& fadeLevel)
     {

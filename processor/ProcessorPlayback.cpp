@@ -33,12 +33,17 @@ void SkarnvelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
 void SkarnvelAudioProcessor::reset()
 {
     synth.reset();
-    handover.clearMeters();
-    handover.publishFadeGain (synth.fadeGain());
-    randomiseWaitSamples = 0;
+    forgetTheSound();
 
     // Pending rebuild requests and holds are not touched: whatever was asked
     // for and not yet served still gets its rebuild.
+}
+
+void SkarnvelAudioProcessor::forgetTheSound()
+{
+    handover.clearMeters();
+    handover.publishFadeGain (synth.fadeGain());
+    randomiseWaitSamples = 0;
 }
 
 void SkarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -52,8 +57,6 @@ void SkarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // A restored host state: configured before this block's notes and frames.
     if (const auto generation = handover.takeImmediateRebuild())
         rebuildModel (*generation);
-
-    synth.beginBlock();
 
     // The events are read in place, in the buffer's (time) order. Those at
     // the block's first sample, or before it, act before the block's own
@@ -134,9 +137,11 @@ void SkarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // The plug-in produces no MIDI.
     midi.clear();
 
-    // The model blew up and started again: what the meters showed is gone.
-    if (meters.recovered)
-        handover.clearMeters();
+    // The engine reset itself where it fell silent, or where the model blew
+    // up and started again; what the processor keeps about the sound goes
+    // with it.
+    if (meters.fellSilent || meters.recovered)
+        forgetTheSound();
 
     if (synth.isSoundActive())
         publishMeters (meters);
@@ -181,11 +186,6 @@ void SkarnvelAudioProcessor::publishMeters (const FrameMeters& meters)
     const auto readings = synth.finishBlockMeters (meters);
     handover.publishMeters (readings.framePeak, readings.barLevelA, readings.barLevelB, readings.limiterGain);
     handover.markBarsActive (readings.activeBars);
-
-    // While a rebuild is on its way its own reset follows; resetting here
-    // would only restart the fade.
-    if (readings.silent && ! handover.isRebuildRequested())
-        reset();
 }
 
 void SkarnvelAudioProcessor::getMeterLevels (float& a0, float& a1, float& a2, float& a3, float& a4,

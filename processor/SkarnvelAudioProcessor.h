@@ -142,6 +142,8 @@ private:
     // before it said no state change is being written.
     void rebuildModel (uint32_t generation);
     void publishMeters (const FrameMeters& meters);
+    // After the engine's reset: the published meters, fade and waits.
+    void forgetTheSound();
 
     // After the hand-over: it reads the hand-over's state mirror.
     SynthEngine synth { handover.stateMirror(), *this };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/SawVoicePool.h"
+#include "engine/VoiceTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +22,14 @@ namespace
             pool.setTone (0.7);
         }
 
+        // The pool's clock runs with the frames, as the engine's does.
         void render (int samples)
         {
             double out = 0.0;
             for (int i = 0; i < samples; ++i)
                 pool.renderMix (out);
+            frames += samples;
+            pool.setClock (frames);
         }
 
         int activeCount() const
@@ -55,7 +59,10 @@ namespace
         }
 
         SawVoicePool pool;
+        std::int64_t frames = 0;
     };
+
+    constexpr int protectedFrames = (int) VoiceTable::protectedFrames;
 }
 
 TEST (SawVoicePool, ResetClearsTheTables)
@@ -158,7 +165,7 @@ TEST (SawVoicePool, MonoComputesOnlyTheFirstVoice)
 
 TEST (SawVoicePool, NoteWithNoFreeVoiceTakesTheReleasedOrHighestHeldVoice)
 {
-    // Seven notes, each in its own block, some let go; then an eighth note.
+    // Seven notes, each long after the last, some let go; then an eighth note.
     struct Case { std::vector<int> notes; std::vector<int> released; int takenNote; };
     const Case cases[] = {
         { { 60, 62, 64, 65, 67, 69, 50 }, {}, 69 },
@@ -172,13 +179,11 @@ TEST (SawVoicePool, NoteWithNoFreeVoiceTakesTheReleasedOrHighestHeldVoice)
         PoolFixture f (true);
         for (const int n : c.notes)
         {
-            f.pool.beginBlock();
             f.pool.noteOn (n, 0, 1.0, 0.0);
             f.render (2000);
         }
         for (const int n : c.released)
         {
-            f.pool.beginBlock();
             f.pool.noteOff (n, 0);
             f.render (1000);
         }
@@ -193,7 +198,6 @@ TEST (SawVoicePool, NoteWithNoFreeVoiceTakesTheReleasedOrHighestHeldVoice)
                 taken = v;
         const double levelBefore = f.pool.voices[taken].envelope.level;
 
-        f.pool.beginBlock();
         f.pool.noteOn (40, 0, 1.0, 0.0);
         EXPECT_EQ (f.pool.currentVoice, taken);
         EXPECT_EQ (f.pool.voiceKeys[taken], 40);
@@ -214,28 +218,29 @@ TEST (SawVoicePool, NoteWithNoFreeVoiceTakesTheReleasedOrHighestHeldVoice)
     }
 }
 
-TEST (SawVoicePool, NotesOfOneBlockNeverTakeEachOthersVoices)
+TEST (SawVoicePool, NotesOfOneChordNeverTakeEachOthersVoices)
 {
-    // Eight notes in one block: seven voices play the first seven, nothing is
-    // cut short, and the eighth finds no voice it may take.
+    // Eight notes at once: seven voices play the first seven, nothing is cut
+    // short, and the eighth finds no voice it may take, also a little later.
     PoolFixture f (true);
-    f.pool.beginBlock();
     const int notes[] = { 60, 62, 64, 65, 67, 69, 71 };
     for (const int n : notes)
         f.pool.noteOn (n, 0, 1.0, 0.0);
     f.pool.noteOn (48, 0, 0.5, 0.0);
     EXPECT_EQ (f.voiceOfKey (48), -1);
     EXPECT_EQ (f.pool.currentVoice, 6);
-    f.render (100);
+    f.render (protectedFrames - 1);
+    f.pool.noteOn (48, 0, 0.5, 0.0);
+    EXPECT_EQ (f.voiceOfKey (48), -1);
     for (int v = 0; v < SawVoicePool::numVoices; ++v)
     {
         EXPECT_TRUE (f.sounding (v)) << v;
         EXPECT_EQ (f.pool.voiceKeys[v], notes[v]) << v;
     }
 
-    // In the next block a note takes over the highest one (71 on voice 6),
-    // which then belongs to the new note alone.
-    f.pool.beginBlock();
+    // Once the chord is that old, a note takes over the highest one (71 on
+    // voice 6), which then belongs to the new note alone.
+    f.render (1);
     f.pool.noteOn (48, 0, 0.5, 0.0);
     EXPECT_EQ (f.pool.currentVoice, 6);
     EXPECT_EQ (f.pool.voiceKeys[6], 48);
@@ -261,11 +266,9 @@ TEST (SawVoicePool, NotesOfOneBlockNeverTakeEachOthersVoices)
 TEST (SawVoicePool, TakenOverVoiceInMpeBelongsToTheNewChannel)
 {
     PoolFixture f (true, true);
-    f.pool.beginBlock();
     for (int ch = 1; ch <= 7; ++ch)
         f.pool.noteOn (59 + ch, ch, 1.0, 0.0);
-    f.render (100);
-    f.pool.beginBlock();
+    f.render (protectedFrames);
     f.pool.noteOn (40, 8, 1.0, 0.0);   // takes the highest note, 66 on channel 7
     EXPECT_EQ (f.pool.voiceKeys[6], 8);
     f.pool.noteOff (66, 7);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/StringVoicePool.h"
+#include "engine/VoiceTable.h"
 
 namespace
 {
@@ -35,6 +36,7 @@ void play (StringVoicePool& pool, int note, int channel = 1, double channelValue
     pool.noteOn (note, channel, 0.8, channelValue, 7.0, 50.0, 0.0, 0.0);
 }
 
+// The pool's clock runs with the frames, as the engine's does.
 void render (StringVoicePool& pool, int samples)
 {
     for (int n = 0; n < samples; ++n)
@@ -44,6 +46,7 @@ void render (StringVoicePool& pool, int samples)
         for (auto& voice : pool.voices)
             voice.nextSample (0.7);
     }
+    pool.setClock (pool.clock + samples);
 }
 
 int activeCount (const StringVoicePool& pool)
@@ -107,9 +110,8 @@ TEST (StringVoicePool, SeventhNoteCutsNothingAndTheEighthTakesTheHighestHeld)
     const int notes[] = { 60, 64, 79, 72, 62, 65, 84 };
     for (const int note : notes)
     {
-        pool->beginBlock();
         play (*pool, note);
-        render (*pool, 100);
+        render (*pool, (int) VoiceTable::protectedFrames);
     }
     EXPECT_EQ (activeCount (*pool), 7);
     for (const auto& voice : pool->voices)
@@ -117,7 +119,6 @@ TEST (StringVoicePool, SeventhNoteCutsNothingAndTheEighthTakesTheHighestHeld)
 
     // The eighth note takes the highest held note (84, on voice 6): the old
     // note fades out quickly and the new one starts at the end of the fade.
-    pool->beginBlock();
     play (*pool, 50);
     pool->pitchBend (0.3, 1);   // MIDI handling bends the new note right after its note-on
     EXPECT_EQ (pool->lastVoice, 6);
@@ -141,7 +142,6 @@ TEST (StringVoicePool, SeventhNoteCutsNothingAndTheEighthTakesTheHighestHeld)
     EXPECT_EQ (voice.bend, 0.3);
 
     // A voice whose note is still waiting is not taken again.
-    pool->beginBlock();
     play (*pool, 52);
     EXPECT_EQ (pool->voiceNotes[2], 52);   // 79 was the highest held note
 }
@@ -149,19 +149,16 @@ TEST (StringVoicePool, SeventhNoteCutsNothingAndTheEighthTakesTheHighestHeld)
 TEST (StringVoicePool, ReleasedVoiceFadedFurthestGoesFirst)
 {
     auto pool = makePool();
-    pool->beginBlock();
     for (int note = 60; note < 67; ++note)
         play (*pool, note);
     render (*pool, 100);
     // Released in the order 63, 61, 65: 63 has faded furthest.
     for (const int note : { 63, 61, 65 })
     {
-        pool->beginBlock();
         pool->noteOff (note, 1);
         render (*pool, 200);
     }
 
-    pool->beginBlock();
     play (*pool, 40);
     EXPECT_EQ (pool->voiceNotes[3], 40);
     EXPECT_TRUE (pool->voices[3].noteWaiting);
@@ -186,10 +183,9 @@ TEST (StringVoicePool, ReleasedVoiceFadedFurthestGoesFirst)
     EXPECT_EQ (pool->voices[3].gainDecrement, 0.0002);
 }
 
-TEST (StringVoicePool, NotesOfOneBlockNeverTakeEachOthersVoices)
+TEST (StringVoicePool, NotesOfOneChordNeverTakeEachOthersVoices)
 {
     auto pool = makePool();
-    pool->beginBlock();
     for (int note = 60; note < 69; ++note)
         play (*pool, note);
     for (int v = 0; v < StringVoicePool::voiceCount; ++v)

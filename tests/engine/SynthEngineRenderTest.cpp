@@ -143,28 +143,54 @@ TEST (SynthEngineRender, BlowUpIsSilencedAndTheNextNotePlays)
 TEST (SynthEngineRender, MetersAndSilenceDetector)
 {
     // A type outside 1..5 plays nothing: the detector falls from the note's
-    // 0.1 by 3 % per block at a maximum block of 512.
-    SynthEngineFixture fixture { { { StateSlot::etype, 0 } }, 44100.0, 512 };
-    auto& engine = fixture.engine;
-    fixture.noteOn (60, 100);
-    auto readings = engine.finishBlockMeters (fixture.render (512));
-    EXPECT_FLOAT_EQ (engine.silenceEnvelope(), (1.0f - 0.03f) * 0.1f);
-    EXPECT_FALSE (readings.silent);
-
-    int blocks = 1;
-    while (! readings.silent && blocks < 1000)
+    // 0.1 by 3 % per 512 samples and resets the engine at the sample where it
+    // passes 0.0001, whatever blocks the samples come in and whatever the
+    // maximum block was.
+    const auto samplesUntilSilent = [] (int maximumBlock, int block)
     {
-        readings = engine.finishBlockMeters (fixture.render (512));
-        ++blocks;
+        SynthEngineFixture fixture { { { StateSlot::etype, 0 } }, 44100.0, maximumBlock };
+        fixture.noteOn (60, 100);
+        int samples = 0;
+        for (; samples < 44100 * 4; samples += block)
+        {
+            if (samples == 512)
+                EXPECT_FLOAT_EQ (fixture.engine.silenceEnvelope(), (1.0f - 0.03f) * 0.1f) << block;
+            const auto meters = fixture.render (block);
+            if (! fixture.engine.isSoundActive())
+            {
+                EXPECT_TRUE (meters.fellSilent);
+                const auto readings = fixture.engine.finishBlockMeters (meters);
+                EXPECT_EQ (readings.framePeak, 0.0f);
+                return samples + block;
+            }
+            EXPECT_FALSE (meters.fellSilent);
+        }
+        return -1;
+    };
+
+    const int exact = samplesUntilSilent (1, 1);
+    EXPECT_GT (exact, 226 * 512);  // 0.1 decays below 0.0001 in the 227th block of 512
+    EXPECT_LE (exact, 227 * 512);
+    for (const int block : { 32, 512 })
+    {
+        const int blockEnd = (exact + block - 1) / block * block;
+        EXPECT_EQ (samplesUntilSilent (4096, block), blockEnd) << block;
+        EXPECT_EQ (samplesUntilSilent (block, block), blockEnd) << block;
     }
-    EXPECT_EQ (blocks, 227);  // 0.1 decays below 0.0001
+
+    // While a rebuild fades out the detector does not reset: the rebuild does.
+    SynthEngineFixture fading { { { StateSlot::etype, 0 } }, 44100.0, 512 };
+    fading.noteOn (60, 100);
+    for (int block = 0; block < 230; ++block)
+        EXPECT_FALSE (fading.render (512, true).fellSilent);
+    EXPECT_TRUE (fading.engine.isSoundActive());
 
     // A sounding block is held over the meter history and marks its bar.
     SynthEngineFixture sounding { { StateSlot::etype, 2 } };
     sounding.noteOn (60, 100);
-    readings = sounding.engine.finishBlockMeters (sounding.render (512));
+    const auto readings = sounding.engine.finishBlockMeters (sounding.render (512));
     EXPECT_GT (readings.framePeak, 0.0f);
     EXPECT_EQ (readings.activeBars, 1u);  // "inputbar" 0
     EXPECT_LE (readings.limiterGain, 1.0f);
-    EXPECT_FALSE (readings.silent);
+    EXPECT_TRUE (sounding.engine.isSoundActive());
 }

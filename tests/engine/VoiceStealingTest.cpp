@@ -2,6 +2,7 @@
 
 #include "engine/SawVoicePool.h"
 #include "engine/StringVoicePool.h"
+#include "engine/VoiceTable.h"
 #include "support/SpectralPeak.h"
 
 #include <cmath>
@@ -15,7 +16,6 @@
 namespace
 {
     constexpr double modelRate = 44100.0;
-    constexpr int blockSize = 128;   // events act at the start of their block: block edges matter to stealing, sample times do not
 
     int samplesOf (double milliseconds) { return static_cast<int> (std::lround (milliseconds * 0.001 * modelRate)); }
 
@@ -99,22 +99,20 @@ namespace
             return out;
         }
 
-        // Renders `length` samples in blocks; each event acts at the start of
-        // the block it falls in.
+        // Renders `length` samples; each event acts at its own sample, with
+        // the pool's clock at that sample.
         std::vector<double> render (const std::vector<NoteEvent>& events, int length)
         {
             std::vector<double> out (static_cast<size_t> (length));
-            for (int start = 0; start < length; start += blockSize)
+            for (int i = 0; i < length; ++i)
             {
-                if (strings == nullptr)
-                    saw.beginBlock();
-                else
-                    strings->beginBlock();
+                saw.setClock (i);
+                if (strings != nullptr)
+                    strings->setClock (i);
                 for (const auto& event : events)
-                    if (event.time >= start && event.time < start + blockSize)
+                    if (event.time == i)
                         handle (event);
-                for (int i = start; i < start + blockSize && i < length; ++i)
-                    out[static_cast<size_t> (i)] = nextSample();
+                out[static_cast<size_t> (i)] = nextSample();
             }
             return out;
         }
@@ -199,11 +197,14 @@ namespace
         }
 
         // Eight notes rolled 5 ms apart: only the eighth needs a voice, and it
-        // takes the highest held note (66).
+        // takes the highest held note among those that began long enough
+        // before it (64, 15 ms before; 65 to 67 are too recent).
+        static_assert (VoiceTable::protectedFrames * 1000 / 44100 >= 10 && VoiceTable::protectedFrames * 1000 / 44100 < 15,
+                       "the rolled chords below are timed for a protection of 10 to 15 ms");
         {
             Case c { "8 notes rolled", {}, samplesOf (75.0) };
             for (int i = 0; i < 8; ++i)
-                c.notes.push_back ({ 60 + i, samplesOf (5.0 * i), held, 60 + i != 66 ? Heard::sounds : Heard::silent });
+                c.notes.push_back ({ 60 + i, samplesOf (5.0 * i), held, 60 + i != 64 ? Heard::sounds : Heard::silent });
             cases.push_back (c);
         }
 
@@ -213,7 +214,7 @@ namespace
             Case c { "8 notes rolled, taken-over key released", {}, samplesOf (75.0) };
             for (int i = 0; i < 8; ++i)
             {
-                const bool takenOver = 60 + i == 66;
+                const bool takenOver = 60 + i == 64;
                 c.notes.push_back ({ 60 + i, samplesOf (5.0 * i), takenOver ? samplesOf (45.0) : held,
                                      takenOver ? Heard::notMeasured : Heard::sounds });
             }

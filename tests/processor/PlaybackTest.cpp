@@ -277,12 +277,17 @@ TEST (Handshake, SilenceDetectorReleaseFactor)
     EXPECT_EQ (blocks, 227);  // 0.1 decays below 0.0001
     EXPECT_FLOAT_EQ (p.engine().silenceEnvelope(), 0.0f);
 
-    // A huge maximum block caps the factor at 1 instead of overshooting.
-    playback.prepare (44100.0, 1 << 20);
-    playback.midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
-    playback.run (16);
-    EXPECT_FALSE (p.engine().isSoundActive());
-    EXPECT_GE (p.engine().silenceEnvelope(), 0.0f);
+    // Blocks smaller than the maximum fall by the samples they hold, not
+    // by the maximum (which made a huge maximum fall to silence at once).
+    for (const int maximum : { 4096, 1 << 20 })
+    {
+        playback.prepare (44100.0, maximum);
+        playback.midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+        for (int block = 0; block < 16; ++block)
+            playback.run (32);
+        EXPECT_TRUE (p.engine().isSoundActive()) << maximum;
+        EXPECT_FLOAT_EQ (p.engine().silenceEnvelope(), expected) << maximum;
+    }
 }
 
 TEST (Handshake, ResetRestsTheMeters)

@@ -95,3 +95,12 @@ float peakLevel (const juce::AudioBuffer<float>& buffer)
         peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, buffer.getNumSamples()));
     return peak;
 }
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float difference = 0.0f;
+    for (int channel = 0; channel < juce::jmin (a.getNumChannels(), b.getNumChannels()); ++channel)
+        for (int i = 0; i < juce::jmin (a.getNumSamples(), b.getNumSamples()); ++i)
+            difference = juce::jmax (difference, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
+    return difference;
+}

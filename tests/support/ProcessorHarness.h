@@ -47,3 +47,5 @@ juce::AudioBuffer<float> renderInBlocks (juce::AudioProcessor& processor, double
 // True when every sample of every channel is finite.
 bool allFinite (const juce::AudioBuffer<float>& buffer);
 float peakLevel (const juce::AudioBuffer<float>& buffer);
+// The largest sample difference over the channels and samples both have.
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);

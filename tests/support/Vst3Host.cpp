@@ -1,6 +1,9 @@
 #include "support/Vst3Host.h"
 
+#include <gtest/gtest.h>
+
 #include "support/TestEnvironment.h"
+#include "tools/render/SampleAccurateHost.h"
 
 HostedPlugin loadBuiltPlugin (double sampleRate, int blockSize)
 {
@@ -20,16 +23,34 @@ HostedPlugin loadBuiltPlugin (double sampleRate, int blockSize)
     return hosted;
 }
 
-Steinberg::Vst::IComponent* vst3ComponentOf (juce::AudioPluginInstance& instance)
+juce::AudioBuffer<float> renderSampleAccurately (juce::AudioPluginInstance& instance, double sampleRate,
+                                                 int maximumBlockSize, const std::vector<int>& blockLengths,
+                                                 const juce::MidiBuffer& midi, int totalSamples)
 {
-    // The framework's VST3 hosting hands out the plug-in's component.
-    struct ComponentVisitor : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    };
+    instance.setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
+    instance.prepareToPlay (sampleRate, maximumBlockSize);
+    juce::AudioBuffer<float> output (juce::jmax (2, instance.getTotalNumOutputChannels()), totalSamples);
+    output.clear();
 
-    ComponentVisitor visitor;
-    instance.getExtensions (visitor);
-    return visitor.component;
+    {
+        SampleAccurateHost host (instance);
+        EXPECT_TRUE (host.isReady());
+        juce::AudioBuffer<float> block (output.getNumChannels(), maximumBlockSize);
+        size_t next = 0;
+        for (int start = 0; start < totalSamples && host.isReady();)
+        {
+            const int length = juce::jmin (blockLengths[next], maximumBlockSize, totalSamples - start);
+            next = (next + 1) % blockLengths.size();
+            block.setSize (block.getNumChannels(), length, false, false, true);
+            juce::MidiBuffer slice;
+            slice.addEvents (midi, start, length, -start);
+            EXPECT_TRUE (host.process (block, slice)) << "block at " << start;
+            for (int channel = 0; channel < output.getNumChannels(); ++channel)
+                output.copyFrom (channel, start, block, channel, 0, length);
+            start += length;
+        }
+    }
+
+    instance.releaseResources();
+    return output;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include "tools/render/Vst3Component.h"
 
 // Loads the built VST3 bundle through the framework's own VST3 hosting, as a
 // host application would. Call on the message thread.
@@ -15,5 +18,11 @@ struct HostedPlugin
 
 HostedPlugin loadBuiltPlugin (double sampleRate = 48000.0, int blockSize = 512);
 
-// The loaded bundle's VST3 component; null for a plug-in of another format.
-Steinberg::Vst::IComponent* vst3ComponentOf (juce::AudioPluginInstance& instance);
+// The bundle run the way a host runs it, through a host that delivers every
+// MIDI message at its own sample (tools/render/SampleAccurateHost): prepared
+// for `maximumBlockSize`, then blocks of the lengths in `blockLengths` taken
+// in turn until `totalSamples`, each given the events that fall in it; then
+// released. Every channel of the enabled outputs.
+juce::AudioBuffer<float> renderSampleAccurately (juce::AudioPluginInstance& instance, double sampleRate,
+                                                 int maximumBlockSize, const std::vector<int>& blockLengths,
+                                                 const juce::MidiBuffer& midi, int totalSamples);

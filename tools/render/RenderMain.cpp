@@ -12,6 +12,7 @@
 
 #include "tools/render/EditorScreenshot.h"
 #include "tools/render/HostedPluginState.h"
+#include "tools/render/SampleAccurateHost.h"
 
 namespace
 {
@@ -187,6 +188,15 @@ namespace
         rendered.clear();
         juce::MidiBuffer midi;
         int nextEvent = 0;
+
+        // Bends and controllers at their own samples, as hosts deliver them;
+        // the framework's hosting would send them once per block.
+        SampleAccurateHost host (*instance);
+        if (! host.isReady())
+        {
+            std::fprintf (stderr, "the plug-in has no VST3 audio processor to drive\n");
+            return 1;
+        }
         const auto restoreSample = options.restoreAt >= 0.0 ? (juce::int64) (options.restoreAt * options.rate) : (juce::int64) -1;
 
         for (int start = 0; start < totalSamples; start += options.block)
@@ -211,7 +221,8 @@ namespace
                 instance->setStateInformation (saved.getData(), (int) saved.getSize());
             }
 
-            instance->processBlock (block, midi);
+            if (! host.process (block, midi))
+                std::fprintf (stderr, "the block at sample %d was not processed as given\n", start);
 
             for (int channel = 0; channel < options.channels && channel < block.getNumChannels(); ++channel)
                 rendered.copyFrom (channel, start, block, channel, 0, length);

@@ -41,6 +41,13 @@ namespace
         return -1;
     }
 
+    // The MPE mode is no part of a preset, and the name of the loaded file
+    // is the bar's own bookkeeping: neither makes the sound differ from it.
+    bool changesPresetSound (const juce::Identifier& property)
+    {
+        return property != mpemode && property != presetfile;
+    }
+
     bool isMessageThread()
     {
         return juce::MessageManager::existsAndIsCurrentThread();
@@ -61,6 +68,9 @@ void SkarnvelAudioProcessorEditor::valueTreePropertyChanged (juce::ValueTree&, c
         processor.requestRebuild();
 
     const int index = propertyIndex (property);
+
+    if (property == presetfile)
+        return;
 
     if (index >= 0)
         updateQueue.postProperty (index);
@@ -109,7 +119,7 @@ void SkarnvelAudioProcessorEditor::showPropertyChange (const juce::Identifier& p
         return;
     }
 
-    if (property != mpemode)
+    if (changesPresetSound (property))
         markPresetModifiedIfLoaded();
 
     const auto rebuild = rebuildFor (property);
@@ -152,7 +162,7 @@ void SkarnvelAudioProcessorEditor::showPendingUpdates()
             continue;
 
         const auto& property = *statePropertyTable[(size_t) index].identifier;
-        modifiesPreset = modifiesPreset || property != mpemode;
+        modifiesPreset = modifiesPreset || changesPresetSound (property);
         showViewsFor (property);
     }
 

@@ -67,10 +67,11 @@ void SkarnvelAudioProcessorEditor::valueTreePropertyChanged (juce::ValueTree&, c
     if (rebuildFor (property) != Rebuild::no)
         processor.requestRebuild();
 
-    const int index = propertyIndex (property);
-
+    // Only the preset bar writes the file's name, and it shows it itself.
     if (property == presetfile)
         return;
+
+    const int index = propertyIndex (property);
 
     if (index >= 0)
         updateQueue.postProperty (index);

@@ -42,9 +42,10 @@ class SkarnvelAudioProcessor;
 //   save and restore need not: the VST3 wrapper tells the host nothing while
 //   the host itself is inside a state call.
 //
-// Slider attachments write parameters, not the tree: the parameter values are
-// atomics, and they reach the tree only through the framework's timer or a
-// save's flush, both under the framework's tree lock.
+// Slider attachments and the EQ view's handles write parameters, not the
+// tree, and hold no access: the parameter values are atomics, they reach the
+// tree only through the framework's timer or a save's flush, both under the
+// framework's tree lock, and the host hears of them with no lock of ours held.
 class StateTreeAccess
 {
 public:

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -103,7 +104,8 @@ TEST_F (HostedPresets, ARestoredStateNamesItsFileWhereverItStandsNow)
 
 // A host that answers a parameter change by saving on a thread of its own:
 // controller 104 makes the plug-in randomise its resonator on its message
-// thread, 45 parameter writes that each reach the host's performEdit there.
+// thread, 45 parameter writes that each reach the host's performEdit there
+// (the bundle runs a message thread of its own beside the host's).
 TEST_F (HostedPresets, ThreadsAHostSavingFromItsParameterCallbackIsNeverKeptWaiting)
 {
     constexpr int blockSize = 256;
@@ -123,12 +125,15 @@ TEST_F (HostedPresets, ThreadsAHostSavingFromItsParameterCallbackIsNeverKeptWait
                 return;
 
             auto finished = std::make_shared<std::atomic<bool>> (false);
-            saves.emplace_back ([this, finished]
             {
-                const auto block = Vst3ComponentState::get (plugin);
-                wholeSaves += block.getSize() > 0 ? 1 : 0;
-                finished->store (true);
-            });
+                const std::lock_guard<std::mutex> lock (savesLock);
+                saves.emplace_back ([this, finished]
+                {
+                    const auto block = Vst3ComponentState::get (plugin);
+                    wholeSaves += block.getSize() > 0 ? 1 : 0;
+                    finished->store (true);
+                });
+            }
 
             const auto deadline = now() + 1000.0;
             while (! finished->load() && now() < deadline)
@@ -140,9 +145,9 @@ TEST_F (HostedPresets, ThreadsAHostSavingFromItsParameterCallbackIsNeverKeptWait
         void parameterGestureChanged (int, bool) override {}
 
         juce::AudioPluginInstance& plugin;
+        std::mutex savesLock;
         std::vector<std::thread> saves;
-        std::atomic<int> wholeSaves { 0 };
-        int callbacks = 0, keptWaiting = 0;
+        std::atomic<int> wholeSaves { 0 }, callbacks { 0 }, keptWaiting { 0 };
     } host (plugin);
 
     for (auto* parameter : plugin.getParameters())
@@ -160,13 +165,17 @@ TEST_F (HostedPresets, ThreadsAHostSavingFromItsParameterCallbackIsNeverKeptWait
         runMessageLoop (5);
     }
 
+    // Once removed, no callback is running (the parameter holds its listener
+    // lock around them).
     for (auto* parameter : plugin.getParameters())
         parameter->removeListener (&host);
+
+    const std::lock_guard<std::mutex> lock (host.savesLock);
     for (auto& save : host.saves)
         save.join();
     plugin.releaseResources();
 
-    EXPECT_GE (host.callbacks, 40);
-    EXPECT_EQ (host.keptWaiting, 0) << "of " << host.callbacks << " callbacks";
+    EXPECT_GE (host.callbacks.load(), 40);
+    EXPECT_EQ (host.keptWaiting.load(), 0) << "of " << host.callbacks.load() << " callbacks";
     EXPECT_EQ (host.wholeSaves.load(), (int) host.saves.size());
 }

@@ -2,7 +2,7 @@
 
 // First-order DC blocker y = x - x[-1] + r * y[-1]. The pole radius r sets how
 // low the blocked band reaches: 0.995 after the resonator outputs and the
-// drive, 0.993 after the ladder filter.
+// drive, 0.993 after the ladder filter, 0.9993 on the four output channels.
 struct DcBlocker
 {
     explicit DcBlocker (double poleRadius = 0.995) : coefficient (poleRadius) {}

@@ -11,8 +11,9 @@ namespace
     // 6 ln 10: converts a 60 dB decay time into a loss coefficient.
     constexpr double sixLnTen = 13.815510557964274;
 
-    // Frequencies below the lowest note's are not modelled.
-    constexpr double lowestFrequency = 32.7;
+    // Frequencies below the lowest note's (32.7 Hz) are not modelled, but
+    // for the 40 cents that the bowed tuning may pull its grid down.
+    constexpr double lowestFrequency = 31.95;
 
     // Headroom above the highest bend for the vibrato's 2.4 % swing.
     constexpr double vibratoHeadroom = 1.024;
@@ -28,6 +29,20 @@ namespace
         if (bound >= maxGridSize + 1)
             return maxGridSize;
         return static_cast<int> (bound);
+    }
+
+    // Without MPE the pitch wheel (-1..1) drives the bow: 0.5 at rest, up to
+    // 1 pushed up. Pulled down it eases the bow only to 0.4: a bowed string
+    // keeps its stick-slip motion only above a smallest bow force and speed.
+    // Below about 0.4 the bow no longer starts a note, below about 0.2 it no
+    // longer keeps one going, and the string falls silent.
+    double wheelDrive (double b)
+    {
+        constexpr double restDrive = 0.5;
+        constexpr double easedDrive = 0.4;
+        if (b < 0.0)
+            return restDrive + (restDrive - easedDrive) * b * b * b;
+        return (b * b + 1.0) * restDrive;
     }
 
     int clampIndex (int index, int gridSize)
@@ -519,9 +534,7 @@ double StringVoice::nextSample (double pickup)
     if (! active)
         return 0.0;
 
-    // Without MPE the pitch wheel (-1..1) maps onto 0..1, 0.5 at rest.
-    const double b = bend;
-    const double drive = mpe ? mpeValue : (b * b * (b < 0.0 ? b : 1.0) + 1.0) * 0.5;
+    const double drive = mpe ? mpeValue : wheelDrive (bend);
 
     if (bowed)
     {

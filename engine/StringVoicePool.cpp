@@ -1,4 +1,5 @@
 #include "engine/StringVoicePool.h"
+#include "engine/BowedTuning.h"
 #include "engine/VoiceTable.h"
 
 #include <algorithm>
@@ -23,11 +24,12 @@ StringVoicePool::StringVoicePool()
     }
 }
 
-void StringVoicePool::prepare (double modelRate)
+void StringVoicePool::prepare (double rate)
 {
+    modelRate = rate;
     for (auto& voice : voices)
     {
-        voice.prepare (modelRate);
+        voice.prepare (rate);
         voice.reset();
     }
     reset();
@@ -55,6 +57,18 @@ double StringVoicePool::frequencyOf (int note) const
     return noteFrequencies[std::clamp (note, lowestNote, lowestNote + tableSize - 1) - lowestNote];
 }
 
+void StringVoicePool::noteFrequenciesOf (int note, double (&frequencies)[5]) const
+{
+    // Both grids bend two semitones each way (grid 1 around its octave); the
+    // two lowest notes do not bend down.
+    const int m = std::clamp (note, lowestNote, highestNote);
+    frequencies[0] = frequencyOf (m);
+    frequencies[1] = frequencyOf (m + 2);
+    frequencies[2] = m >= lowestNote + 2 ? frequencyOf (m - 2) : frequencyOf (m);
+    frequencies[3] = frequencyOf (m + 14);
+    frequencies[4] = frequencyOf (m + 10);
+}
+
 int StringVoicePool::findVoiceWithKey (int key) const
 {
     return VoiceTable::findKey (voiceKeys, voiceCount, key);
@@ -80,12 +94,15 @@ void StringVoicePool::noteOn (int note, int channel, double velocity, double cha
     }
     lastVoice = v;
 
-    // Both grids bend two semitones each way (grid 1 around its octave); the
-    // two lowest notes do not bend down.
-    const int m = std::clamp (note, lowestNote, highestNote);
-    const double frequencies[5] = { frequencyOf (m), frequencyOf (m + 2),
-                                    m >= lowestNote + 2 ? frequencyOf (m - 2) : frequencyOf (m), frequencyOf (m + 14),
-                                    frequencyOf (m + 10) };
+    double frequencies[5];
+    noteFrequenciesOf (note, frequencies);
+    if (bowed)
+    {
+        // Bends and vibrato then move from the tuned pitch.
+        const double tuning = BowedTuning::gridRatio (note, modelRate, inharmonicity);
+        for (double& frequency : frequencies)
+            frequency *= tuning;
+    }
     const double startVelocity = mpe ? velocity * 1.2 : velocity;
     voice.takeNote (frequencies[0], frequencies[1], frequencies[2], frequencies[3], frequencies[4], sustain, tone,
                     inharmonicity, chorus, pitchedBar, startVelocity);

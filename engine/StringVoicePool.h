@@ -44,12 +44,18 @@ struct StringVoicePool
     // Frequency of a note, clamped to the table.
     double frequencyOf (int note) const;
 
+    // The five frequencies a voice needs for a note (of the note's pitch,
+    // before the bowed string's tuning): grid 0's note and its full bends up
+    // and down, grid 1's full bends up and down around its octave.
+    void noteFrequenciesOf (int note, double (&frequencies)[5]) const;
+
     StringVoice voices[voiceCount];
     double noteFrequencies[tableSize];
     int32_t voiceKeys[voiceCount];
     int32_t voiceNotes[voiceCount];
     bool startedThisBlock[voiceCount]; // the voice's note began in the current block
     int32_t lastVoice = 0;
+    double modelRate = 44100.0;
     bool bowed = false;
     bool pitchedBar = false;
     bool mpe = false;

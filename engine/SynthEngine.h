@@ -127,6 +127,13 @@ public:
     SineLFO gateLfo1, gateLfo2;
     TempoDelay tempoDelay;
     std::array<LookaheadLimiter, numOutputs> limiters {};
+    // Where the signal leaves the model, before the limiters: the direct
+    // excitation (a bowed string's bow holds it off centre) carries DC that
+    // the resonator's own blockers never see. The pole sits near 5 Hz, so the
+    // lowest note's fundamental keeps its level.
+    static constexpr double outputBlockerPole = 0.9993;
+    std::array<DcBlocker, numOutputs> outputBlockers { DcBlocker { outputBlockerPole }, DcBlocker { outputBlockerPole },
+                                                       DcBlocker { outputBlockerPole }, DcBlocker { outputBlockerPole } };
     InterpolationBank interpolation;
 
 private:

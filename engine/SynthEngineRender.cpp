@@ -212,7 +212,8 @@ void SynthEngine::renderFrame (FrameMeters& meters, float (&out)[numOutputs])
     for (int k = 0; k < numOutputs; ++k)
     {
         float limited = 0.0f;
-        const float gain = limiters[(size_t) k].processSample (channelInputs[k], limited);
+        const float blocked = (float) outputBlockers[(size_t) k].process (channelInputs[k]);
+        const float gain = limiters[(size_t) k].processSample (blocked, limited);
         smallestGain = std::min (smallestGain, gain);
         out[k] = limited * currentFadeGain;
     }

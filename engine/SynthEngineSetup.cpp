@@ -108,6 +108,8 @@ void SynthEngine::resetEngineObjects()
     gateEnvelope.reset();
     tempoDelay.reset();
 
+    for (auto& blocker : outputBlockers)
+        blocker.reset();
     for (auto& limiter : limiters)
         limiter.reset();
 

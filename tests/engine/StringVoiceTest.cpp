@@ -47,13 +47,15 @@ std::unique_ptr<StringVoicePool> makePool (Mode mode, double rate)
     return pool;
 }
 
-// Prepares one voice for a note the way the pool does.
+// Prepares one voice for a note the way the pool does (a bowed one without
+// its tuning).
 void setNoteLikePool (const StringVoicePool& pool, StringVoice& voice, int note, double sustain, double tone,
                       double inharmonicity, double chorus, Mode mode)
 {
-    voice.setNote (pool.frequencyOf (note), pool.frequencyOf (note + 2),
-                   note >= 26 ? pool.frequencyOf (note - 2) : pool.frequencyOf (note), pool.frequencyOf (note + 14),
-                   pool.frequencyOf (note + 10), sustain, tone, inharmonicity, chorus, mode == Mode::bar);
+    double frequencies[5];
+    pool.noteFrequenciesOf (note, frequencies);
+    voice.setNote (frequencies[0], frequencies[1], frequencies[2], frequencies[3], frequencies[4], sustain, tone,
+                   inharmonicity, chorus, mode == Mode::bar);
 }
 
 double renderPoolSample (StringVoicePool& pool, double pickup)
@@ -458,7 +460,10 @@ TEST (StringVoice, BowedWheelWithoutMpeNeverRaisesPitch)
     StringVoice reference;
     reference.prepare (44100.0);
     reference.bowed = true;
-    setNoteLikePool (*pool, reference, 60, 7.0, 50.0, 0.0, 0.0, Mode::bowed);
+    // The same note, from the frequencies the pool gave it (the bowed tuning
+    // included).
+    reference.setNote (voice.noteFrequency, voice.bendUpFrequency[0], voice.bendDownFrequency[0],
+                       voice.bendUpFrequency[1], voice.bendDownFrequency[1], 7.0, 50.0, 0.0, 0.0, false);
     reference.updateGridCoefficients (0, f0);
     EXPECT_DOUBLE_EQ (voice.neighbour[0], reference.neighbour[0]);
 }
@@ -529,4 +534,45 @@ TEST (StringVoice, OutOfRangePickupReadsInsideTheArrays)
     for (const double x : { -1.0, 0.0, 1.0, 1.5, 1e9, std::nan ("") })
         for (int n = 0; n < 50; ++n)
             ASSERT_TRUE (std::isfinite (renderPoolSample (*pool, x))) << x;
+}
+
+TEST (StringVoice, BowedNotesSoundOnTheirPitchOverTheKeyboard)
+{
+    // Bowed, the partials of the stiff, lossy string lock into one harmonic
+    // series, which lay up to twenty cents off the grid's lowest mode, by an
+    // amount that changes from note to note; each note's grid is tuned away
+    // from the note by a measured amount. Default settings (bow position and
+    // pickup 70), velocity 100; the strongest partial near the note from
+    // 0.3 s on, over at least 64 periods.
+    struct Case
+    {
+        double inharmonicity;
+        double tolerance; // cents
+    };
+    for (const double rate : { 44100.0, 48000.0 })
+        for (const Case c : { Case { 0.0, 5.0 }, Case { 100.0, 10.0 } })
+        {
+            auto pool = makePool (Mode::bowed, rate);
+            for (auto& voice : pool->voices)
+                voice.pluckPosition = 0.7;
+            for (int note = StringVoicePool::lowestNote; note <= StringVoicePool::highestNote; ++note)
+            {
+                pool->reset();
+                pool->noteOn (note, 1, 100.0 / 127.0, 0.5, 7.0, 50.0, c.inharmonicity, 0.0);
+                const double target = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+                const int skip = static_cast<int> (rate * 0.3);
+                const int length = static_cast<int> (rate * std::clamp (64.0 / target, 0.25, 1.0));
+                std::vector<double> signal;
+                signal.reserve ((size_t) length);
+                for (int n = 0; n < skip + length; ++n)
+                {
+                    const double out = renderPoolSample (*pool, 0.7);
+                    if (n >= skip)
+                        signal.push_back (out);
+                }
+                const double cents = centsFrom (signal, rate, target);
+                EXPECT_LT (std::abs (cents), c.tolerance)
+                    << "note " << note << " inharmonicity " << c.inharmonicity << " at " << rate;
+            }
+        }
 }

@@ -7,11 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/DcBlocker.h"
 #include "support/SynthEngineFixture.h"
 
 // The output mix: one signal at a time enters the four-channel mix, and each
-// channel must carry that signal scaled by what the mix promises it, nothing
-// more. A bar signal is one read-out point plucked directly in the
+// channel must carry that signal scaled by what the mix promises it (then
+// DC-blocked), nothing more. A bar signal is one read-out point plucked directly in the
 // resonator's grid, with the springs off so that no other bar moves; a driver
 // signal is the ringing of one EQ section whose state is set by hand, with
 // no excitation playing and every bar gain at 0.
@@ -206,10 +207,12 @@ TEST (SynthEngineOutputMix, EachSourceReachesItsChannelsAtItsGain)
         {
             const float* out = fixture->output.data() + channel * (size_t) (frames + limiterDelay) + limiterDelay;
             const double expected = row.perChannel[channel];
+            // Each channel leaves through its DC blocker.
+            DcBlocker blocker { SynthEngine::outputBlockerPole };
             double worst = 0.0, correlation = 0.0, energy = 0.0;
             for (int n = 0; n < frames; ++n)
             {
-                worst = std::max (worst, std::abs (out[n] - expected * signal[(size_t) n]));
+                worst = std::max (worst, std::abs (out[n] - blocker.process (expected * signal[(size_t) n])));
                 correlation += out[n] * signal[(size_t) n];
                 energy += signal[(size_t) n] * signal[(size_t) n];
             }

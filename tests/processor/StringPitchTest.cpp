@@ -5,11 +5,11 @@
 
 #include "processor/ParameterIDs.h"
 #include "support/SpectralPeak.h"
-#include "support/Vst3Host.h"
-#include "tools/render/HostedPluginState.h"
+#include "support/HostedRender.h"
 
-// The pitched bar as a host hears it: the excitation alone on the outputs
-// (bars silent, EQ, filter, gate and delay off), one note held.
+// The pitched bar and the bowed string as a host hears them: the excitation
+// alone on the outputs (bars silent, EQ, filter, gate and delay off), one
+// note held at velocity 100.
 namespace
 {
     struct HeldNote
@@ -17,56 +17,41 @@ namespace
         int note;
         double inharmonicity; // 0..100
         double pickup;        // "stringoutpos", 55..90
+        int type = 4;         // pitched bar; 3 bowed string
     };
 
-    // Channel 0 from 0.1 s after the note-on for `seconds`, at the host rate.
-    std::vector<double> renderPitchedBar (double rate, const HeldNote& held, double seconds)
+    // Channel 0 from `skip` seconds after the note-on for `seconds`, at the
+    // host rate.
+    std::vector<double> renderHeldNote (double rate, const HeldNote& held, double seconds, double skip = 0.1)
     {
-        auto hosted = loadBuiltPlugin (rate, 512);
-        if (hosted.instance == nullptr)
+        HostedRender render;
+        render.rate = rate;
+        render.skip = skip;
+        render.seconds = seconds;
+        render.state = [&held] (juce::XmlElement& state)
         {
-            ADD_FAILURE() << hosted.error;
-            return {};
-        }
-        auto& instance = *hosted.instance;
-        const bool edited = editHostedPluginState (instance, [] (juce::XmlElement& state)
-        {
-            state.setAttribute ("etype", 4);
+            state.setAttribute ("etype", held.type);
             state.setAttribute ("eqon", 0);
             state.setAttribute ("vcfon", 0);
             state.setAttribute ("gdon", 0);
-        });
-        EXPECT_TRUE (edited);
-
-        auto& parameters = instance.getParameters();
-        for (int bar = 0; bar < ParameterIDs::numBars; ++bar)
-            parameters[ParameterIDs::barGain (bar)]->setValueNotifyingHost (0.0f);
-        // Driver gain 0.5 (0.25 after squaring) keeps the limiter out of it.
-        parameters[ParameterIDs::drivergain1]->setValueNotifyingHost (0.5f);
-        parameters[ParameterIDs::stringinharm]->setValueNotifyingHost ((float) (held.inharmonicity / 100.0));
-        parameters[ParameterIDs::stringoutpos]->setValueNotifyingHost ((float) ((held.pickup - 55.0) / 35.0));
-
-        instance.setRateAndBufferSizeDetails (rate, 512);
-        instance.prepareToPlay (rate, 512);
-
-        const int skip = (int) (rate * 0.1);
-        const int total = skip + (int) (rate * seconds);
-        juce::AudioBuffer<float> block (juce::jmax (2, instance.getTotalNumOutputChannels()), 512);
-        std::vector<double> signal;
-        signal.reserve ((size_t) total);
-        for (int start = 0; start < total; start += 512)
+        };
+        render.parameters = [&held] (juce::AudioPluginInstance& instance)
         {
-            block.clear();
-            juce::MidiBuffer midi;
-            if (start == 0)
+            auto& parameters = instance.getParameters();
+            for (int bar = 0; bar < ParameterIDs::numBars; ++bar)
+                parameters[ParameterIDs::barGain (bar)]->setValueNotifyingHost (0.0f);
+            // Driver gain 0.5 (0.25 after squaring) keeps the limiter out of it.
+            parameters[ParameterIDs::drivergain1]->setValueNotifyingHost (0.5f);
+            parameters[ParameterIDs::stringinharm]->setValueNotifyingHost ((float) (held.inharmonicity / 100.0));
+            parameters[ParameterIDs::stringoutpos]->setValueNotifyingHost ((float) ((held.pickup - 55.0) / 35.0));
+        };
+        render.midi = [&held] (int blockStart, juce::MidiBuffer& midi)
+        {
+            if (blockStart == 0)
                 midi.addEvent (juce::MidiMessage::noteOn (1, held.note, (juce::uint8) 100), 0);
-            instance.processBlock (block, midi);
-            for (int i = 0; i < 512; ++i)
-                if (start + i >= skip && start + i < total)
-                    signal.push_back (block.getSample (0, i));
-        }
-        instance.releaseResources();
-        return signal;
+        };
+        const auto channels = renderBuiltPlugin (render);
+        return channels.empty() ? std::vector<double> {} : channels[0];
     }
 
     double noteFrequency (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
@@ -89,7 +74,7 @@ TEST (StringPitch, PitchedBarSoundsOnTheNoteThroughTheBuiltBundle)
         for (const int note : { 72, 84 })
         {
             SCOPED_TRACE (juce::String (rate) + " note " + juce::String (note));
-            const auto signal = renderPitchedBar (rate, { note, 100.0, 70.0 }, 0.5);
+            const auto signal = renderHeldNote (rate, { note, 100.0, 70.0 }, 0.5);
             ASSERT_FALSE (signal.empty());
             EXPECT_LT (std::abs (testsupport::centsFrom (signal, rate, noteFrequency (note))), 1.0);
         }
@@ -101,9 +86,37 @@ TEST (StringPitch, PitchedBarSoundsAtTheHighestPickupThroughTheBuiltBundle)
     for (const int note : { 78, 84 })
     {
         SCOPED_TRACE (note);
-        const double atSeventy = rms (renderPitchedBar (44100.0, { note, 100.0, 70.0 }, 0.1));
-        const double atNinety = rms (renderPitchedBar (44100.0, { note, 100.0, 90.0 }, 0.1));
+        const double atSeventy = rms (renderHeldNote (44100.0, { note, 100.0, 70.0 }, 0.1));
+        const double atNinety = rms (renderHeldNote (44100.0, { note, 100.0, 90.0 }, 0.1));
         ASSERT_GT (atSeventy, 1e-4);
         EXPECT_GT (20.0 * std::log10 (atNinety / atSeventy), -15.0);
+    }
+}
+
+TEST (StringPitch, BowedStringSoundsOnTheNoteThroughTheBuiltBundle)
+{
+    // Bowed, a stiff string's partials lock into one harmonic series whose
+    // pitch lies up to twenty cents off the grid's lowest mode; each note's
+    // grid is tuned to make up for it. These notes were 8 to 20 cents off.
+    // 88.2 and 96 kHz run the model at 44.1 and 48 kHz.
+    struct Case
+    {
+        double rate;
+        int note;
+        double inharmonicity;
+        double tolerance; // cents
+    };
+    for (const Case& c : { Case { 44100.0, 28, 0.0, 5.0 }, Case { 44100.0, 38, 0.0, 5.0 },
+                           Case { 88200.0, 50, 0.0, 5.0 }, Case { 44100.0, 84, 0.0, 5.0 },
+                           Case { 96000.0, 38, 0.0, 5.0 }, Case { 48000.0, 50, 0.0, 5.0 },
+                           Case { 48000.0, 62, 0.0, 5.0 }, Case { 44100.0, 36, 100.0, 10.0 },
+                           Case { 96000.0, 42, 100.0, 10.0 }, Case { 48000.0, 72, 100.0, 10.0 } })
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " note " + juce::String (c.note) + " inharmonicity "
+                      + juce::String (c.inharmonicity));
+        const double window = juce::jlimit (0.25, 1.0, 64.0 / noteFrequency (c.note));
+        const auto signal = renderHeldNote (c.rate, { c.note, c.inharmonicity, 70.0, 3 }, window, 0.3);
+        ASSERT_FALSE (signal.empty());
+        EXPECT_LT (std::abs (testsupport::centsFrom (signal, c.rate, noteFrequency (c.note))), c.tolerance);
     }
 }

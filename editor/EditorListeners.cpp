@@ -41,6 +41,13 @@ namespace
         return -1;
     }
 
+    // The MPE mode is no part of a preset, and the name of the loaded file
+    // is the bar's own bookkeeping: neither makes the sound differ from it.
+    bool changesPresetSound (const juce::Identifier& property)
+    {
+        return property != mpemode && property != presetfile;
+    }
+
     bool isMessageThread()
     {
         return juce::MessageManager::existsAndIsCurrentThread();
@@ -59,6 +66,10 @@ void SkarnvelAudioProcessorEditor::valueTreePropertyChanged (juce::ValueTree&, c
     // views wait for the message thread.
     if (rebuildFor (property) != Rebuild::no)
         processor.requestRebuild();
+
+    // Only the preset bar writes the file's name, and it shows it itself.
+    if (property == presetfile)
+        return;
 
     const int index = propertyIndex (property);
 
@@ -109,7 +120,7 @@ void SkarnvelAudioProcessorEditor::showPropertyChange (const juce::Identifier& p
         return;
     }
 
-    if (property != mpemode)
+    if (changesPresetSound (property))
         markPresetModifiedIfLoaded();
 
     const auto rebuild = rebuildFor (property);
@@ -152,7 +163,7 @@ void SkarnvelAudioProcessorEditor::showPendingUpdates()
             continue;
 
         const auto& property = *statePropertyTable[(size_t) index].identifier;
-        modifiesPreset = modifiesPreset || property != mpemode;
+        modifiesPreset = modifiesPreset || changesPresetSound (property);
         showViewsFor (property);
     }
 

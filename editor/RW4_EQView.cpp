@@ -1,7 +1,6 @@
 #include "editor/RW4_EQView.h"
 
 #include "editor/Palette.h"
-#include "processor/StateTreeAccess.h"
 
 namespace
 {
@@ -135,9 +134,6 @@ void RW4_EQView::mouseUp (const juce::MouseEvent&)
 
 void RW4_EQView::writeBandFromPosition (juce::Point<float> position)
 {
-    // The values go through the tree, whose listener sets the parameters.
-    const StateTreeAccess access (apvts);
-
     const auto& mapping = mappingFor (selectedBand);
 
     // The point follows the mouse absolutely.
@@ -147,10 +143,13 @@ void RW4_EQView::writeBandFromPosition (juce::Point<float> position)
     const auto frequency = (x - mapping.xMin) / mapping.xSpan * mapping.frequencySpan + mapping.frequencyMin;
     const auto gain = (1.0f - (y - mapping.yTop) / mapping.ySpan) * gainSpan + gainMin;
 
-    // Through the parameter state: the framework sets the parameter and
-    // tells the host.
-    apvts.getParameterAsValue (ParameterIDs::id (mapping.frequencyParameter)).setValue ((double) frequency);
-    apvts.getParameterAsValue (ParameterIDs::id (mapping.gainParameter)).setValue ((double) gain);
+    // Written as the knobs write, straight to the parameters and outside the
+    // state lock: the host hears of each at once, and may wait there for a
+    // save of its own. The framework passes the values on to the tree.
+    for (const auto& [parameterId, value] : { std::pair { mapping.frequencyParameter, frequency },
+                                              std::pair { mapping.gainParameter, gain } })
+        if (auto* parameter = apvts.getParameter (ParameterIDs::id (parameterId)))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 void RW4_EQView::endOpenGestures()

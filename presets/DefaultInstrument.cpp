@@ -9,24 +9,21 @@ void SkarnvelAudioProcessor::loadDefaultInstrument()
     const StateTreeAccess access (*this);
     setStateChangeInProgress (true);
 
-    // A parameter moved just before may not have reached the tree yet (the
-    // framework writes values into it from a timer). Writing its default into
-    // a tree that still holds the default would change nothing, and the
-    // parameter would keep its moved value: flush first.
-    apvts.copyState();
-
+    // Each parameter, its raw value and the tree at once (the integer ones as
+    // integers); the host hears of them once the access is released.
     for (int i = 0; i < numParameters; ++i)
     {
         const auto& parameter = parameterTable[(size_t) i];
-        auto value = apvts.getParameterAsValue (parameter.id);
 
         if (parameter.kind == ParameterKind::integer)
-            value = (int) parameter.defaultValue;
+            access.writePlainParameter ((Param) i, (int) parameter.defaultValue);
         else
-            value = (double) parameter.defaultValue;
+            access.writePlainParameter ((Param) i, (double) parameter.defaultValue);
     }
 
     setDefaultStateProperties();
+    // No file: a host restoring this state names no preset.
+    apvts.state.setProperty (presetfile, juce::String(), nullptr);
     apvts.state.setProperty (currentpreset, 0, nullptr);
 
     // The notes of the preset left behind do not describe this sound: kept,

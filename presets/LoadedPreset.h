@@ -2,43 +2,31 @@
 
 #include <juce_core/juce_core.h>
 
-// Which preset file an instance has loaded, and whether the sound has changed
-// since. The processor keeps it for the life of the instance; the preset bar,
-// which comes and goes with the editor, reads and writes it.
+// Whether the sound has changed since the loaded preset was loaded or saved,
+// and which preset file that mark belongs to. The processor keeps it for the
+// life of the instance; the preset bar, which comes and goes with the editor,
+// reads and writes it.
 //
-// The state tree's "currentpreset" is only a position in the sorted folder,
-// and the folder changes behind the instance (another instance saves, the
-// user copies a file in or deletes one). The file itself is what Save, Delete
-// and the arrows act on; the bar keeps "currentpreset" at the file's position
-// in the list as it last read the folder.
-//
-// The two numbers are those the file has been known under: the one it was
-// loaded or saved under, and the one the tree holds now. A host restoring a
-// state it took from this instance brings back one of them; any other number
-// came from elsewhere (another project, a new instance) and names its file by
-// position, as it did when it was stored.
+// Which file is loaded is the state's own business ("presetfile", beside its
+// position "currentpreset"), so that a host restoring a state, or pasting one
+// from another instance, brings the file back with the sound. The mark is not
+// in the state: it describes this instance's sound against the file it last
+// followed, and is dropped as soon as the state names another file.
 //
 // Message thread only, like the bar.
 struct LoadedPreset
 {
-    juce::File file;            // none while the default instrument is loaded
-    int numberWhenLoaded = 0;
-    int number = 0;
+    juce::String fileName;      // empty while no file is followed
     bool modified = false;
 
-    // The file now playing (none for the default instrument), under the
-    // number the tree holds for it. The sound is the file's, or one restored
-    // from elsewhere: a mark left from the sound before does not describe it.
-    void follow (const juce::File& presetFile, int presetNumber)
+    // The state now names this file (empty for none). A mark left from the
+    // sound before does not describe a sound restored from elsewhere.
+    void follow (const juce::String& presetFileName)
     {
-        file = presetFile;
-        numberWhenLoaded = presetNumber;
-        number = presetNumber;
-        modified = false;
-    }
+        if (presetFileName == fileName)
+            return;
 
-    bool isKnownUnder (int presetNumber) const noexcept
-    {
-        return presetNumber == number || presetNumber == numberWhenLoaded;
+        fileName = presetFileName;
+        modified = false;
     }
 };

@@ -14,6 +14,12 @@ namespace
     constexpr int leftArrowEnd = 30;
     constexpr int rightArrowStart = 288;
     constexpr int rightArrowEnd = 314;
+
+    bool isReadablePreset (const juce::File& file)
+    {
+        juce::ValueTree tree;
+        return PresetFile::readPresetFile (file, tree).wasOk();
+    }
 }
 
 PluginEditorPresets::PluginEditorPresets (SkarnvelAudioProcessor* processorToUse,
@@ -42,6 +48,12 @@ PluginEditorPresets::PluginEditorPresets (SkarnvelAudioProcessor* processorToUse
     selectCurrentPreset();
 
     presetBox.onChange = [this] { presetMenuItemChosen(); };
+    presetBox.onMenuAboutToOpen = [this]
+    {
+        // Refreshing may move the number to where the loaded file stands now.
+        const StateTreeAccess access (*processor);
+        refreshPresetBar();
+    };
 }
 
 PluginEditorPresets::~PluginEditorPresets()
@@ -49,10 +61,19 @@ PluginEditorPresets::~PluginEditorPresets()
     dialog->okButton.removeListener (this);
     notes->textEditor.removeListener (this);
     presetBox.onChange = nullptr;
+    presetBox.onMenuAboutToOpen = nullptr;
     presetBox.setLookAndFeel (nullptr);
 }
 
 // ---------------------------------------------------------------------------
+void PluginEditorPresets::PresetBox::showPopup()
+{
+    if (onMenuAboutToOpen != nullptr)
+        onMenuAboutToOpen();
+
+    juce::ComboBox::showPopup();
+}
+
 void PluginEditorPresets::refreshPresetBar()
 {
     rebuildPresetMenu();
@@ -63,7 +84,7 @@ void PluginEditorPresets::refreshPresetBar()
 bool PluginEditorPresets::isPresetModified() const noexcept
 {
     // Only a listed file can differ from the sound: once the loaded file has
-    // gone from the folder the box shows the default instrument, unmarked.
+    // gone from the folder the box names no preset, unmarked.
     return loaded().modified && currentPresetNumber() > 0;
 }
 
@@ -123,10 +144,26 @@ LoadedPreset& PluginEditorPresets::loaded() const noexcept
     return processor->loadedPreset;
 }
 
+juce::String PluginEditorPresets::namedPresetFile() const
+{
+    return apvts->state.getProperty (ParameterIDs::presetfile).toString();
+}
+
 int PluginEditorPresets::currentPresetNumber() const
 {
-    const auto& file = loaded().file;
-    return file == juce::File() ? 0 : menuFiles.indexOf (file) + 1;
+    const auto fileName = namedPresetFile();
+
+    // A name from a host's state is outside input: only a plain entry of the
+    // folder can be one of its presets.
+    if (fileName.isEmpty() || ! PresetNames::isPlainFileName (fileName))
+        return 0;
+
+    return menuFiles.indexOf (juce::File (presetsFolder).getChildFile (fileName)) + 1;
+}
+
+bool PluginEditorPresets::namesMissingPreset() const
+{
+    return namedPresetFile().isNotEmpty() && currentPresetNumber() == 0;
 }
 
 void PluginEditorPresets::setCurrentPresetNumber (int number)
@@ -136,21 +173,19 @@ void PluginEditorPresets::setCurrentPresetNumber (int number)
 
 void PluginEditorPresets::followLoadedPreset()
 {
-    auto& preset = loaded();
     const int number = (int) apvts->state.getProperty (ParameterIDs::currentpreset);
 
-    // A number this instance never gave its file was stored elsewhere (a
-    // host's project, the default instrument set directly): it names its
-    // file by position, as it did when it was stored.
-    if (! preset.isKnownUnder (number))
-        preset.follow (number >= 1 && number <= menuFiles.size() ? menuFiles[number - 1] : juce::File(), number);
+    // A state from an earlier build holds only the number: it names its file
+    // by position, as it did when it was stored, and from now on by name.
+    if (namedPresetFile().isEmpty() && number >= 1 && number <= menuFiles.size())
+        apvts->state.setProperty (ParameterIDs::presetfile, menuFiles[number - 1].getFileName(), nullptr);
 
+    loaded().follow (namedPresetFile());
     keepNumberAtLoadedPosition();
 }
 
 void PluginEditorPresets::keepNumberAtLoadedPosition()
 {
-    auto& preset = loaded();
     const int position = currentPresetNumber();
 
     // Nothing loaded, or its file has gone: the number stays as stored. It
@@ -163,21 +198,26 @@ void PluginEditorPresets::keepNumberAtLoadedPosition()
     // find the file at.
     if ((int) apvts->state.getProperty (ParameterIDs::currentpreset) != position)
         setCurrentPresetNumber (position);
-
-    preset.number = position;
 }
 
 void PluginEditorPresets::setLoadedPreset (int index)
 {
-    loaded().follow (menuFiles[index], index + 1);
+    const auto fileName = menuFiles[index].getFileName();
 
-    // Known before the tree hears the number, which makes the editor refresh.
+    // A sound just loaded or saved is the file's: no mark from before.
+    loaded() = LoadedPreset { fileName, false };
+
+    // Named before the tree hears the number, which makes the editor refresh.
+    apvts->state.setProperty (ParameterIDs::presetfile, fileName, nullptr);
     setCurrentPresetNumber (index + 1);
 }
 
 void PluginEditorPresets::selectCurrentPreset()
 {
-    presetBox.setSelectedId (currentPresetNumber() + defaultInstrumentItem, juce::dontSendNotification);
+    // A file that has gone is not shown as the default instrument: nothing
+    // is selected, so that nothing claims to be loaded.
+    const int id = namesMissingPreset() ? 0 : currentPresetNumber() + defaultInstrumentItem;
+    presetBox.setSelectedId (id, juce::dontSendNotification);
 }
 
 void PluginEditorPresets::setPresetModified (bool modified)
@@ -210,6 +250,10 @@ void PluginEditorPresets::presetMenuItemChosen()
             selectCurrentPreset();
             if (current > 0)
                 savePreset();
+            // Its file has gone: nothing is written over another, a new
+            // name is asked for.
+            else if (namesMissingPreset())
+                dialog->show (true, "Save Preset As");
             return;
 
         case saveAsItem:
@@ -241,36 +285,28 @@ void PluginEditorPresets::presetMenuItemChosen()
 bool PluginEditorPresets::loadPreset (int index)
 {
     index = juce::jmax (0, index);
+    juce::ValueTree tree;
 
-    if (index >= menuFiles.size())
+    // A file that cannot be read changes nothing, the sound included: it is
+    // read before the audio thread is asked to fade.
+    if (index >= menuFiles.size() || PresetFile::readPresetFile (menuFiles[index], tree).failed())
     {
         selectCurrentPreset();
         return false;
     }
 
-    const auto file = menuFiles[index];
-
     processor->setStateChangeInProgress (true);
 
     // Loading a preset never changes the MPE mode.
     const int mpeMode = (int) apvts->state.getProperty (ParameterIDs::mpemode);
-    const auto result = PresetFile::loadPresetFile (*apvts, file);
+    PresetFile::replaceState (*apvts, tree);
+    apvts->state.setProperty (ParameterIDs::mpemode, mpeMode, nullptr);
+    setLoadedPreset (index);
+    notes->setText (apvts->state.getProperty (ParameterIDs::presetnotes).toString());
 
-    if (result.wasOk())
-    {
-        apvts->state.setProperty (ParameterIDs::mpemode, mpeMode, nullptr);
-        setLoadedPreset (index);
-        notes->setText (apvts->state.getProperty (ParameterIDs::presetnotes).toString());
-    }
-
-    // Also after a failed read: the audio thread fades back in with a model
-    // rebuilt from the unchanged state.
     processor->setStateChangeInProgress (false);
-
-    // A failed read leaves the number, and so the selection, as they were;
-    // a later Save then still writes the preset that is really loaded.
     selectCurrentPreset();
-    return result.wasOk();
+    return true;
 }
 
 void PluginEditorPresets::resetToDefaultInstrument()
@@ -278,7 +314,7 @@ void PluginEditorPresets::resetToDefaultInstrument()
     presetBox.setSelectedId (defaultInstrumentItem, juce::dontSendNotification);
 
     // Forgotten first: the default values written next mark nothing.
-    loaded().follow ({}, 0);
+    loaded().follow ({});
 
     processor->loadDefaultInstrument();
     // Its notes, which a Save As would file with a new preset.
@@ -289,7 +325,7 @@ void PluginEditorPresets::resetToDefaultInstrument()
 void PluginEditorPresets::savePreset()
 {
     const auto result = PresetFile::writePresetFile (*apvts, notes->textEditor.getText(),
-                                                     loaded().file, folder);
+                                                     menuFiles[currentPresetNumber() - 1], folder);
 
     // Writing the notes into the state marked the preset; a failed write
     // leaves it marked, since the file still differs.
@@ -395,37 +431,51 @@ void PluginEditorPresets::textEditorTextChanged (juce::TextEditor&)
 
 void PluginEditorPresets::mouseDown (const juce::MouseEvent& event)
 {
-    // The arrows only pick a menu item: the choice, which reaches the tree,
-    // arrives asynchronously and opens its own access.
     if (processor->isFading())
         return;
 
     const int x = (int) event.position.x;
-    int id = presetBox.getSelectedId();
-
-    // A fixed action left showing by a choice ignored during a fade is not a
-    // place to step from: step from the current preset instead.
-    if (id < defaultInstrumentItem)
-        id = currentPresetNumber() + defaultInstrumentItem;
 
     if (x < leftArrowEnd)
-    {
-        if (id > defaultInstrumentItem)
-        {
-            presetBox.setSelectedId (id - 1, juce::sendNotificationAsync);
-            pressedArrow = 1;
-            repaint();
-        }
-    }
+        stepWithArrow (false);
     else if (x >= rightArrowStart && x <= rightArrowEnd)
+        stepWithArrow (true);
+}
+
+void PluginEditorPresets::stepWithArrow (bool forwards)
+{
+    // The folder as it is now, from the preset loaded now.
+    const StateTreeAccess access (*processor);
+    refreshPresetBar();
+    const int current = currentPresetNumber();
+
+    // The next file that can be read; stepping back past the first preset
+    // reaches the default instrument. The arrows only pick a menu item: the
+    // choice arrives asynchronously and loads it.
+    int target = 0;
+
+    if (forwards)
     {
-        if (id < defaultInstrumentItem + menuFiles.size())
-        {
-            presetBox.setSelectedId (id + 1, juce::sendNotificationAsync);
-            pressedArrow = 2;
-            repaint();
-        }
+        for (int index = current; target == 0 && index < menuFiles.size(); ++index)
+            if (isReadablePreset (menuFiles.getReference (index)))
+                target = firstPresetItem + index;
     }
+    else if (current > 0)
+    {
+        for (int index = current - 2; target == 0 && index >= 0; --index)
+            if (isReadablePreset (menuFiles.getReference (index)))
+                target = firstPresetItem + index;
+
+        if (target == 0)
+            target = defaultInstrumentItem;
+    }
+
+    if (target == 0)
+        return;
+
+    presetBox.setSelectedId (target, juce::sendNotificationAsync);
+    pressedArrow = forwards ? 2 : 1;
+    repaint();
 }
 
 void PluginEditorPresets::mouseUp (const juce::MouseEvent&)

@@ -19,17 +19,22 @@ class PresetNotes;
 // "currentpreset" holds the preset's position in the menu + 1 (0 for the
 // default instrument), so its item ID is "currentpreset" + 4. But the folder
 // changes behind the instance (another instance saving, a file copied in or
-// deleted), so the bar knows the loaded preset by its file, which the
-// processor keeps for it (LoadedPreset): each time the menu is listed afresh
-// the box shows that file and "currentpreset" moves to its new position, and
-// Save, Delete and the arrows act on it. A number that names no file, or a
-// loaded file that has gone, counts as the default instrument: nothing is
-// saved over whatever now stands at that position.
+// deleted), so the state also names the loaded file itself ("presetfile"):
+// each time the menu is listed afresh the box shows that file and
+// "currentpreset" moves to its new position, and Save, Delete and the arrows
+// act on it. A state that names a file no longer in the folder shows no
+// preset, and Save asks for a name instead of writing over whatever now
+// stands at the old position; a state from an earlier build, which holds
+// only the number, names its file by position, as it did when it was stored.
+//
+// The menu and the arrows list the folder afresh when they are used, so a
+// preset another instance filed is reachable at once; the arrows step past
+// files that cannot be read, which change nothing of the sound.
 //
 // Everything here runs on the message thread, each menu choice and each
-// click of the dialog inside one StateTreeAccess; the loaded file and its
-// mark are not in the tree and need none. Loads and the default instrument
-// hold the audio thread in its fade while the state is replaced.
+// click of the dialog inside one StateTreeAccess; the modified mark is not
+// in the tree and needs none. Loads and the default instrument hold the audio
+// thread in its fade while the state is replaced.
 class PluginEditorPresets : public juce::Component,
                             public juce::Button::Listener,
                             public juce::TextEditor::Listener
@@ -78,8 +83,17 @@ public:
     static constexpr int height = 32;
 
 private:
+    // The box, which lists the folder afresh each time its menu opens.
+    struct PresetBox : juce::ComboBox
+    {
+        using juce::ComboBox::ComboBox;
+        std::function<void()> onMenuAboutToOpen;
+        void showPopup() override;
+    };
+
     void rebuildPresetMenu();
     void presetMenuItemChosen();
+    void stepWithArrow (bool forwards);
     bool loadPreset (int index);
     void savePreset();
     void savePresetAs();
@@ -87,12 +101,16 @@ private:
     void resetToDefaultInstrument();
 
     LoadedPreset& loaded() const noexcept;
-    // The loaded file's position in the menu + 1; 0 when none is loaded or
-    // its file is no longer listed.
+    // The file name the state names ("presetfile"); empty for none.
+    juce::String namedPresetFile() const;
+    // The named file's position in the menu + 1; 0 when the state names
+    // none or its file is not listed.
     int currentPresetNumber() const;
+    // The state names a file that is not (or no longer) in the folder.
+    bool namesMissingPreset() const;
     void setCurrentPresetNumber (int number);
-    // After the folder was listed afresh: which file the tree's number means,
-    // and the number moved to that file's new position.
+    // After the folder was listed afresh: which file the state means, and
+    // the number moved to that file's new position.
     void followLoadedPreset();
     void keepNumberAtLoadedPosition();
     // A preset of the menu (by index) is now what plays.
@@ -106,7 +124,7 @@ private:
     PresetNotes* notes;
     // Before the box, which it styles and must outlive.
     PresetsLF presetsLF;
-    juce::ComboBox presetBox { "Presets" };
+    PresetBox presetBox { "Presets" };
     juce::String presetsFolder;
     PresetFolder folder { {} };
     int pressedArrow = 0;

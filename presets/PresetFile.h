@@ -24,7 +24,8 @@ namespace PresetFile
     // Saving: "presetnotes" of the live state takes notesText (its listeners
     // see the change), then the tree is copied through copyState, which first
     // flushes every parameter's current value into it, and written to target
-    // through a temporary file that replaces target only when complete.
+    // through a temporary file that replaces target only when complete. The
+    // file names itself in "presetfile" (the live state is not changed).
     // Refused without touching anything when target is not a plain file
     // directly inside the presets folder.
     juce::Result writePresetFile (juce::AudioProcessorValueTreeState& apvts, const juce::String& notesText,
@@ -42,6 +43,15 @@ namespace PresetFile
     // element other than the tree type (compared ignoring case). The tree
     // comes back with every known value held in its domain.
     juce::Result parsePresetText (const juce::String& text, juce::ValueTree& tree);
+
+    // Reading and parsing a file (readPresetText, parsePresetText): the tree
+    // a load would replace the state with. Nothing is touched.
+    juce::Result readPresetFile (const juce::File& file, juce::ValueTree& tree);
+
+    // Replaces the processor's state with a tree readPresetFile gave, the
+    // parameters following it; the host hears of them once the caller's
+    // access to the state ends.
+    void replaceState (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& tree);
 
     // Reading a preset into the processor: read, parse, then replace the
     // state (parameters whose "PARAM" child or value is missing take their

@@ -242,22 +242,31 @@ namespace PresetFile
         return juce::Result::ok();
     }
 
-    juce::Result loadPresetFile (juce::AudioProcessorValueTreeState& apvts, const juce::File& file)
+    juce::Result readPresetFile (const juce::File& file, juce::ValueTree& tree)
     {
         juce::String text;
-        auto result = readPresetText (file, text);
+        const auto result = readPresetText (file, text);
 
         if (result.failed())
             return result;
 
-        juce::ValueTree tree;
-        result = parsePresetText (text, tree);
+        return parsePresetText (text, tree);
+    }
 
-        if (result.failed())
-            return result;
-
+    void replaceState (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& tree)
+    {
         const StateTreeAccess access (apvts);
-        apvts.replaceState (tree);
-        return juce::Result::ok();
+        access.replaceState (tree);
+    }
+
+    juce::Result loadPresetFile (juce::AudioProcessorValueTreeState& apvts, const juce::File& file)
+    {
+        juce::ValueTree tree;
+        const auto result = readPresetFile (file, tree);
+
+        if (result.wasOk())
+            replaceState (apvts, tree);
+
+        return result;
     }
 }

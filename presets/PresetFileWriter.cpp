@@ -26,7 +26,8 @@ namespace PresetFile
 
         // copyState, not a plain copy of the tree: a control moved just before
         // saving has not reached the tree yet until the parameters are flushed.
-        const auto state = apvts.copyState();
+        auto state = apvts.copyState();
+        state.setProperty (ParameterIDs::presetfile, target.getFileName(), nullptr);
         const auto xml = state.createXml();
 
         if (xml == nullptr || ! xml->writeTo (target, juce::XmlElement::TextFormat()))

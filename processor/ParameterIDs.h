@@ -287,4 +287,13 @@ namespace ParameterIDs
 
     // nullptr when the identifier is not one of the 51.
     const PropertySpec* findPropertySpec (const juce::Identifier& identifier);
+
+    // Beside the table: the file name, within the presets folder, of the
+    // preset "currentpreset" counts ("Pads.Warm.kspreset"); empty or absent
+    // when none is loaded. The number is only a position in a folder that
+    // changes behind the instance, so a host's state and a preset file also
+    // name the file itself. Only the preset bar reads it; a fresh state and
+    // the states written before it existed have none (the number alone then
+    // names the preset, by position).
+    inline const juce::Identifier presetfile { "presetfile" };
 }

@@ -92,7 +92,7 @@ void SkarnvelAudioProcessor::restoreResonator()
     }
 
     for (int i = 0; i < numSnapshotParameters; ++i)
-        writeParameter (snapshotParameter (i), snapshot.snapshotParameters[i]);
+        access.writeParameter (snapshotParameter (i), snapshot.snapshotParameters[i]);
 
     for (int spring = 0; spring < numSprings; ++spring)
         state.setProperty (springOn (spring), snapshot.snapshotSpringSwitches[spring], nullptr);
@@ -125,19 +125,19 @@ void SkarnvelAudioProcessor::randomiseResonator (bool bar0, bool bar1, bool bar2
         if (! randomiseBar[bar])
             continue;
 
-        writeParameter (barSustain (bar), random.nextFloat());
-        writeParameter (barTone (bar), random.nextFloat());
-        writeParameter (barMass (bar), random.nextFloat());
+        access.writeParameter (barSustain (bar), random.nextFloat());
+        access.writeParameter (barTone (bar), random.nextFloat());
+        access.writeParameter (barMass (bar), random.nextFloat());
     }
 
     for (int spring = 0; spring < numSprings; ++spring)
-        writeParameter (springFrequency (spring), random.nextFloat());
+        access.writeParameter (springFrequency (spring), random.nextFloat());
 
     for (int spring = 0; spring < numSprings; ++spring)
-        writeParameter (springNonlinearity (spring), random.nextFloat());
+        access.writeParameter (springNonlinearity (spring), random.nextFloat());
 
     for (int spring = 0; spring < numSprings; ++spring)
-        writeParameter (springDecay (spring), random.nextFloat());
+        access.writeParameter (springDecay (spring), random.nextFloat());
 
     for (int spring = 0; spring < numSprings; ++spring)
         state.setProperty (springOn (spring), random.nextFloat() > 0.5f ? 1 : 0, nullptr);

@@ -10,6 +10,7 @@
 #include "engine/ControllerSink.h"
 #include "engine/SynthEngine.h"
 #include "presets/LoadedPreset.h"
+#include "processor/DeferredParameterChanges.h"
 #include "processor/ParameterIDs.h"
 #include "processor/ThreadHandover.h"
 
@@ -126,6 +127,11 @@ private:
     // processor/StateTreeAccess.h for who holds it and when). It also keeps
     // the random generator and the resonator snapshot to one thread at a time.
     juce::CriticalSection stateAccessLock;
+    // Guarded by the lock: how deep the holder's accesses nest, and the
+    // parameters its operation wrote, told to the host once the outermost
+    // access ends.
+    int stateAccessDepth = 0;
+    DeferredParameterChanges deferredParameterChanges { apvts };
     friend class StateTreeAccess;
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/ParameterIDs.h"
+
 class SkarnvelAudioProcessor;
 
 // Who may touch the parameter state tree, from which thread.
@@ -31,21 +33,42 @@ class SkarnvelAudioProcessor;
 // - While it is held nothing waits for the message thread (no message-manager
 //   lock, no synchronous call onto it), so a host thread that waits for it
 //   always gets it once the message thread's current operation ends.
+// - While it is held nothing calls into the host either: a host may answer a
+//   parameter change by waiting for a save of its own, which waits for this
+//   lock. Parameters written under it go through writeParameter and
+//   replaceState, which set them without telling anyone; the host and the
+//   parameters' listeners hear of them once the outermost access of the
+//   operation has been released (processor/DeferredParameterChanges.h). Host
+//   save and restore need not: the VST3 wrapper tells the host nothing while
+//   the host itself is inside a state call.
 //
-// Slider attachments write parameters, not the tree: the parameter values are
-// atomics, and they reach the tree only through the framework's timer or a
-// save's flush, both under the framework's tree lock.
+// Slider attachments and the EQ view's handles write parameters, not the
+// tree, and hold no access: the parameter values are atomics, they reach the
+// tree only through the framework's timer or a save's flush, both under the
+// framework's tree lock, and the host hears of them with no lock of ours held.
 class StateTreeAccess
 {
 public:
     explicit StateTreeAccess (SkarnvelAudioProcessor& processor);
     // The views reach the processor only through its parameter state.
     explicit StateTreeAccess (const juce::AudioProcessorValueTreeState& parameterState);
+    // Announces the parameters written under it when it is the outermost.
     ~StateTreeAccess();
 
-private:
-    static juce::CriticalSection& lockOf (const juce::AudioProcessorValueTreeState& parameterState);
+    // A parameter written as part of the operation (normalised value).
+    void writeParameter (ParameterIDs::Param p, float normalisedValue) const;
+    // The same from a plain value, which the tree keeps as given (an integer
+    // stays an integer) when the parameter holds exactly that value.
+    void writePlainParameter (ParameterIDs::Param p, const juce::var& plainValue) const;
+    // The whole tree replaced by one read from outside (a preset file),
+    // every parameter following it.
+    void replaceState (const juce::ValueTree& newState) const;
 
+private:
+    static SkarnvelAudioProcessor* ownerOf (const juce::AudioProcessorValueTreeState& parameterState);
+    static juce::CriticalSection& lockOf (SkarnvelAudioProcessor* owner);
+
+    SkarnvelAudioProcessor* owner;
     juce::CriticalSection& lock;
 
     JUCE_DECLARE_NON_COPYABLE (StateTreeAccess)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/EditorFixture.h"
+#include "processor/StateBlock.h"
 #include "support/PresetUserFixture.h"
 
 // The editor with its preset bar: the notes box, the modified mark and what a
@@ -302,11 +303,21 @@ TEST_F (LoadedPresetFile, APresetDeletedBehindTheInstanceIsNotSavedOverAnother)
     editor = open();
 
     // By position the number now names the second preset; the loaded file
-    // is gone, so nothing loaded is shown and Save writes nothing.
-    EXPECT_EQ (shown (*editor), "Default Instrument");
+    // is gone, so no preset is named and Save asks for a name instead.
+    EXPECT_EQ (shown (*editor), "");
+    EXPECT_EQ (editor->presetBar.getPresetBox().getSelectedId(), 0);
     choose (*editor, Item::saveItem);
+    EXPECT_TRUE (editor->presetsDialog.isVisible());
+    EXPECT_TRUE (editor->presetsDialog.saveMode);
     EXPECT_EQ (presetFile ("Bars.Second.kspreset").loadFileAsString(), secondText);
     EXPECT_FALSE (presetFile ("Bars.First.kspreset").exists());
+
+    // The name given files the sound anew.
+    editor->presetsDialog.nameEditor.setText ("Again", false);
+    GuiTest::Mouse (editor->presetsDialog).click ({ 540.0f, 430.0f });
+    EXPECT_TRUE (presetFile ("Bars.Again.kspreset").existsAsFile());
+    EXPECT_EQ (shown (*editor), "Again");
+    EXPECT_EQ (presetFile ("Bars.Second.kspreset").loadFileAsString(), secondText);
 }
 
 TEST_F (LoadedPresetFile, TheDefaultInstrumentsNotesSurviveAReopenAndGoIntoASaveAs)
@@ -354,6 +365,8 @@ TEST_F (LoadedPresetFile, AStateRestoredFromElsewhereDropsTheMarkOfTheSoundBefor
 
         EXPECT_EQ (shown (*editor), c.shownAfter);
         EXPECT_FALSE (editor->presetBar.isPresetModified());
+        // From now on the state names the file the number meant.
+        EXPECT_EQ (state().getProperty (presetfile).toString(), c.presetNumber == 0 ? "" : "Bars.First.kspreset");
     }
 }
 
@@ -371,6 +384,202 @@ TEST_F (LoadedPresetFile, AModifiedPresetWhoseFileWentShowsNoMark)
     processor->setStateInformation (saved.getData(), (int) saved.getSize());
     runTicks (*editor);
 
-    EXPECT_EQ (shown (*editor), "Default Instrument");
+    EXPECT_EQ (shown (*editor), "");
     EXPECT_FALSE (editor->presetBar.isPresetModified());
+}
+
+// ---------------------------------------------------------------------------
+// The state names the loaded file as well as its position: a host's undo, a
+// reopened project or a state pasted from another instance bring the file
+// back with the sound, wherever it stands in the folder now.
+
+namespace
+{
+    class PresetNamedByFile : public LoadedPresetFile
+    {
+    protected:
+        void saveAs (SkarnvelAudioProcessorEditor& editor, const juce::String& name)
+        {
+            choose (editor, Item::saveAsItem);
+            editor.presetsDialog.nameEditor.setText (name, false);
+            GuiTest::Mouse (editor.presetsDialog).click ({ 540.0f, 430.0f });
+        }
+
+        void restore (const juce::MemoryBlock& block) { processor->setStateInformation (block.getData(), (int) block.getSize()); }
+
+        juce::MemoryBlock save()
+        {
+            juce::MemoryBlock block;
+            processor->getStateInformation (block);
+            return block;
+        }
+    };
+}
+
+TEST_F (PresetNamedByFile, AHostUndoAfterASaveAsOfAnEarlierNameKeepsTheRestoredFile)
+{
+    auto editor = open();
+    choose (*editor, Item::firstPresetItem + 1);  // Second, position 2
+    const auto undoStep = save();
+
+    // Saved as a preset that sorts before both; then the host undoes.
+    moveDrive (12.0f);
+    saveAs (*editor, "Aaa");
+    ASSERT_EQ (current(), 1);
+    restore (undoStep);
+    runTicks (*editor);
+
+    EXPECT_EQ (shown (*editor), "Second");
+    EXPECT_EQ (current(), 3);
+    EXPECT_EQ (state().getProperty (presetfile).toString(), "Bars.Second.kspreset");
+
+    const auto aaaText = presetFile ("Bars.Aaa.kspreset").loadFileAsString();
+    moveDrive (44.0f);
+    choose (*editor, Item::saveItem);
+    EXPECT_FLOAT_EQ (driveIn (presetFile ("Bars.Second.kspreset")), 44.0f);
+    EXPECT_FLOAT_EQ (driveIn (presetFile ("Bars.First.kspreset")), 0.3f);
+    EXPECT_EQ (presetFile ("Bars.Aaa.kspreset").loadFileAsString(), aaaText);
+}
+
+TEST_F (PresetNamedByFile, AStatePastedFromAnotherInstanceNamesItsOwnFile)
+{
+    writePreset ("Bars.Third.kspreset", "Notes of the third preset", 1);
+
+    // Track 1 loads the third preset; another instance files one that sorts
+    // first; track 1's editor reopens, so its number moves on to 4.
+    auto editor = open();
+    choose (*editor, Item::firstPresetItem + 2);
+    fileAPresetThatSortsFirst();
+    editor.reset();
+    editor = open();
+    ASSERT_EQ (current(), 4);
+
+    // Track 2 loads the second preset, now at position 3, the number the
+    // third preset was first loaded under; the host copies its state over.
+    juce::MemoryBlock pasted;
+    {
+        SkarnvelAudioProcessor track2;
+        std::unique_ptr<SkarnvelAudioProcessorEditor> editor2 (dynamic_cast<SkarnvelAudioProcessorEditor*> (track2.createEditor()));
+        choose (*editor2, Item::firstPresetItem + 2);
+        ASSERT_EQ (editor2->presetBar.getPresetBox().getText(), "Second");
+        track2.getStateInformation (pasted);
+        editor2.reset();
+    }
+
+    restore (pasted);
+    runTicks (*editor);
+    EXPECT_EQ (shown (*editor), "Second");
+    EXPECT_EQ (current(), 3);
+
+    const auto thirdText = presetFile ("Bars.Third.kspreset").loadFileAsString();
+    moveDrive (66.0f);
+    choose (*editor, Item::saveItem);
+    EXPECT_FLOAT_EQ (driveIn (presetFile ("Bars.Second.kspreset")), 66.0f);
+    EXPECT_EQ (presetFile ("Bars.Third.kspreset").loadFileAsString(), thirdText);
+}
+
+TEST_F (PresetNamedByFile, ThePresetFileAndTheHostStateNameTheFile)
+{
+    auto editor = open();
+    choose (*editor, Item::firstPresetItem + 1);
+    saveAs (*editor, "Copy");
+
+    // The file written names itself; the host's state names the preset now loaded.
+    const auto xml = juce::XmlDocument::parse (presetFile ("Bars.Copy.kspreset"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("presetfile"), "Bars.Copy.kspreset");
+
+    const auto block = save();
+    const auto saved = StateBlock::read (block.getData(), (int) block.getSize());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("presetfile"), "Bars.Copy.kspreset");
+    EXPECT_EQ (saved->getIntAttribute ("currentpreset"), 1);
+
+    // The default instrument names none.
+    choose (*editor, Item::defaultInstrumentItem);
+    EXPECT_EQ (state().getProperty (presetfile).toString(), "");
+}
+
+// ---------------------------------------------------------------------------
+// The arrows and the menu list the folder as it is when they are used, and
+// step past what cannot be read without touching the sound.
+
+namespace
+{
+    class PresetArrows : public LoadedPresetFile
+    {
+    protected:
+        // Sorts between the first and the second preset.
+        juce::File writeDamagedPreset()
+        {
+            const auto damaged = presetFile ("Bars.Fz.kspreset");
+            EXPECT_TRUE (damaged.replaceWithText ("damaged: no XML left"));
+            return damaged;
+        }
+
+        // A rebuild the audio thread would make, or a fade it would start.
+        bool soundTouched() { return processor->handover.isRebuildRequested() || processor->handover.isStateChangeInProgress(); }
+        void serveRebuilds() { processor->handover.markServed (processor->handover.generationToServe()); }
+    };
+}
+
+TEST_F (PresetArrows, TheArrowsStepPastAnUnreadableFile)
+{
+    writeDamagedPreset();
+    auto editor = open();
+    choose (*editor, Item::firstPresetItem);  // First
+    ASSERT_EQ (shown (*editor), "First");
+
+    clickArrow (*editor, 300.0f);
+    EXPECT_EQ (shown (*editor), "Second");
+    EXPECT_EQ (notesShown (*editor), "Notes of the second preset");
+    EXPECT_EQ (current(), 3);
+
+    clickArrow (*editor, 15.0f);
+    EXPECT_EQ (shown (*editor), "First");
+    EXPECT_EQ (current(), 1);
+}
+
+TEST_F (PresetArrows, AnUnreadableFileChangesNothingOfTheSound)
+{
+    writeDamagedPreset();
+    auto editor = open();
+    choose (*editor, Item::firstPresetItem);
+    serveRebuilds();
+    ASSERT_FALSE (soundTouched());
+
+    // Chosen from the menu: the first preset stays, and nothing fades.
+    choose (*editor, Item::firstPresetItem + 1);
+    EXPECT_FALSE (soundTouched());
+    EXPECT_EQ (shown (*editor), "First");
+    EXPECT_EQ (current(), 1);
+    EXPECT_EQ (editor->driverView.getExcitationType(), 2);
+
+    // The only file after the loaded one: the right arrow does nothing.
+    ASSERT_TRUE (presetFile ("Bars.Second.kspreset").deleteFile());
+    clickArrow (*editor, 300.0f);
+    EXPECT_FALSE (soundTouched());
+    EXPECT_EQ (shown (*editor), "First");
+}
+
+TEST_F (PresetArrows, APresetFiledByAnotherInstanceIsReachableAtOnce)
+{
+    auto editor = open();
+    choose (*editor, Item::firstPresetItem + 1);  // Second, the last
+
+    // Another instance files a preset after it: the right arrow reaches it.
+    writePreset ("Bars.Third.kspreset", "Notes of the third preset", 1);
+    clickArrow (*editor, 300.0f);
+    EXPECT_EQ (shown (*editor), "Third");
+    EXPECT_EQ (notesShown (*editor), "Notes of the third preset");
+
+    // And the menu lists it as it opens.
+    writePreset ("Bars.Zed.kspreset", "Notes of the last preset", 1);
+    auto& box = editor->presetBar.getPresetBox();
+    box.showPopup();
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_EQ (editor->presetBar.getMenuFiles().size(), 4);
+    EXPECT_EQ (editor->presetBar.getMenuFiles()[3].getFileName(), "Bars.Zed.kspreset");
+    choose (*editor, Item::firstPresetItem + 3);
+    EXPECT_EQ (notesShown (*editor), "Notes of the last preset");
 }

@@ -1,8 +1,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -301,4 +303,101 @@ TEST_F (ThreadsHostAndEditor, ARestoreOnAHostThreadIsShownWholeAtTheNextTickWhil
     // The last restore is what the next tick shows.
     GuiTest::fireTimer (*editor);
     EXPECT_TRUE (shown() == expected[(restores.load() - 1) % 2]);
+}
+
+// ---------------------------------------------------------------------------
+// A host that answers a parameter change by saving on a thread of its own
+// (holding a lock of its own, which its parameter callback then waits for).
+// The VST3 wrapper calls the host's performEdit synchronously from every
+// parameter write on the message thread; a write made under the state lock
+// would keep that save waiting, and a real host deadlocked.
+
+namespace
+{
+    class SavingHost : public juce::AudioProcessorListener
+    {
+    public:
+        explicit SavingHost (SkarnvelAudioProcessor& p) : processor (p) { processor.addListener (this); }
+
+        ~SavingHost() override
+        {
+            processor.removeListener (this);
+            for (auto& save : saves)
+                save.join();
+        }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+        {
+            ++callbacks;
+
+            // One save kept waiting is enough to know; the rest are not waited for.
+            if (keptWaiting > 0)
+                return;
+
+            auto finished = std::make_shared<std::atomic<bool>> (false);
+            auto block = std::make_shared<juce::MemoryBlock>();
+            saves.emplace_back ([this, finished, block]
+            {
+                processor.getStateInformation (*block);
+                finished->store (true);
+            });
+
+            const auto deadline = now() + 1000.0;
+            while (! finished->load() && now() < deadline)
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
+
+            if (! finished->load())
+                ++keptWaiting;
+            else if (const auto problem = problemWith (*block); problem.isNotEmpty() && firstProblem.isEmpty())
+                firstProblem = problem;
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        SkarnvelAudioProcessor& processor;
+        std::vector<std::thread> saves;
+        int callbacks = 0, keptWaiting = 0;
+        juce::String firstProblem;
+    };
+}
+
+TEST_F (ThreadsHostAndEditor, AHostSavingFromItsParameterCallbackIsNeverKeptWaiting)
+{
+    auto editor = open();
+    // Bar 2 keeps its tone through "Rand", so every save names one whole preset.
+    editor->resSetupView.lockButtons[2].unlocked = false;
+
+    struct Case
+    {
+        const char* action;
+        std::function<void()> perform;
+    };
+
+    const Case cases[] = {
+        { "preset load", [&] { choose (*editor, Item::firstPresetItem + 1); } },
+        { "default instrument", [&] { choose (*editor, Item::defaultInstrumentItem); } },
+        { "Rand", [&] { editor->resonatorView.randRequested = true; GuiTest::fireTimer (*editor, SkarnvelAudioProcessorEditor::ticksPerSelectionSync); } },
+        { "Undo", [&] { editor->resonatorView.undoRequested = true; GuiTest::fireTimer (*editor, SkarnvelAudioProcessorEditor::ticksPerSelectionSync); } },
+        { "EQ drag", [&] { GuiTest::Mouse (editor->filterView.eqView).dragThrough ({ { 40.0f, 60.0f }, { 70.0f, 120.0f }, { 90.0f, 30.0f } }); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.action);
+        waitUntilNotFading();
+
+        int callbacks = 0, keptWaiting = 0;
+        juce::String problem;
+        {
+            SavingHost host (*processor);
+            c.perform();
+            callbacks = host.callbacks;
+            keptWaiting = host.keptWaiting;
+            problem = host.firstProblem;
+        }
+
+        EXPECT_GT (callbacks, 0);
+        EXPECT_EQ (keptWaiting, 0) << "of " << callbacks << " callbacks";
+        EXPECT_TRUE (problem.isEmpty()) << problem;
+    }
 }

@@ -159,18 +159,26 @@ namespace
     const juce::String fixedItems = "1 Save|2 Save As...|3 Delete...|---|4 Default Instrument";
 
     // Records whether the rebuild hold was up while the parameters changed.
-    struct HoldWatcher : juce::AudioProcessorValueTreeState::Listener
+    // When a load names its number (its last write) the audio thread must
+    // still be held, and the parameters must already hold the file's values:
+    // the rebuild that follows the hold plays the whole preset.
+    struct HoldWatcher : juce::ValueTree::Listener
     {
-        HoldWatcher (SkarnvelAudioProcessor& p) : processor (p) { processor.apvts.addParameterListener ("drive", this); }
-        ~HoldWatcher() override { processor.apvts.removeParameterListener ("drive", this); }
-        void parameterChanged (const juce::String&, float) override
+        HoldWatcher (SkarnvelAudioProcessor& p) : processor (p) { processor.apvts.state.addListener (this); }
+        ~HoldWatcher() override { processor.apvts.state.removeListener (this); }
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override
         {
+            if (property != currentpreset)
+                return;
+
             ++changes;
             heldEveryTime = heldEveryTime && processor.handover.isStateChangeInProgress();
+            driveWhenNamed = processor.rawParameterValues[drive]->load();
         }
         SkarnvelAudioProcessor& processor;
         int changes = 0;
         bool heldEveryTime = true;
+        float driveWhenNamed = -1.0f;
     };
 }
 
@@ -229,6 +237,7 @@ TEST_F (PresetBarTest, LoadingAPresetTakesItsStateNumberAndNotesButNotItsMpeMode
 
     EXPECT_GT (watcher.changes, 0);
     EXPECT_TRUE (watcher.heldEveryTime);
+    EXPECT_FLOAT_EQ (watcher.driveWhenNamed, 30.0f);
     EXPECT_FALSE (processor->handover.isStateChangeInProgress());
     EXPECT_TRUE (processor->handover.isRebuildRequested());
 

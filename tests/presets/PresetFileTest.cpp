@@ -183,7 +183,10 @@ TEST_F (PresetFileTest, WriteThenReadRestoresEveryParameterAndPropertyButTheCall
         EXPECT_FLOAT_EQ (loaded.rawParameterValues[(size_t) i]->load(), source.rawParameterValues[(size_t) i]->load());
     }
 
-    EXPECT_EQ (loaded.apvts.state.getNumProperties(), numStateProperties);
+    // Every property, and the file's own name.
+    EXPECT_EQ (loaded.apvts.state.getNumProperties(), numStateProperties + 1);
+    EXPECT_EQ (loaded.apvts.state.getProperty (presetfile).toString(), "Pads.Everything.kspreset");
+    EXPECT_FALSE (source.apvts.state.hasProperty (presetfile));
     for (const auto& property : statePropertyTable)
     {
         const auto& name = *property.identifier;

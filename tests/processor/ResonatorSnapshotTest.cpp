@@ -233,12 +233,22 @@ TEST (ResonatorSnapshot, EveryWriteHappensWhileTheRebuildIsHeld)
     struct Probe : juce::ValueTree::Listener, juce::AudioProcessorParameter::Listener
     {
         explicit Probe (ThreadHandover& h) : handover (h) {}
-        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { note(); }
-        void parameterValueChanged (int, float) override { note(); }
+        // The tree, parameter values included, is written while the rebuild
+        // is held; the parameters' listeners (the host among them) are told
+        // afterwards, of values already in place.
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+        {
+            ++writes;
+            held += handover.isStateChangeInProgress() && handover.isRebuildRequested() ? 1 : 0;
+        }
+        void parameterValueChanged (int, float) override
+        {
+            ++notices;
+            toldAfter += handover.isStateChangeInProgress() ? 0 : 1;
+        }
         void parameterGestureChanged (int, bool) override {}
-        void note() { ++writes; held += handover.isStateChangeInProgress() && handover.isRebuildRequested() ? 1 : 0; }
         ThreadHandover& handover;
-        int writes = 0, held = 0;
+        int writes = 0, held = 0, notices = 0, toldAfter = 0;
     } probe (processor.handover);
 
     processor.apvts.state.addListener (&probe);
@@ -249,13 +259,17 @@ TEST (ResonatorSnapshot, EveryWriteHappensWhileTheRebuildIsHeld)
     randomise (processor, allOpen);
     EXPECT_GE (probe.writes, 70);  // a write that changes nothing notifies nobody
     EXPECT_EQ (probe.held, probe.writes);
+    EXPECT_GE (probe.notices, 40);
+    EXPECT_EQ (probe.toldAfter, probe.notices);
     EXPECT_TRUE (processor.handover.isRebuildRequested());
     EXPECT_FALSE (processor.handover.isStateChangeInProgress());
 
-    probe.writes = probe.held = 0;
+    probe.writes = probe.held = probe.notices = probe.toldAfter = 0;
     processor.restoreResonator();
     EXPECT_GE (probe.writes, 70);
     EXPECT_EQ (probe.held, probe.writes);
+    EXPECT_GE (probe.notices, 40);
+    EXPECT_EQ (probe.toldAfter, probe.notices);
     EXPECT_FALSE (processor.handover.isStateChangeInProgress());
 
     for (auto p : resonatorParameters())

@@ -13,9 +13,9 @@ namespace
     // bar and driver gains, light bars with long sustain and all thirty
     // strikers held reach about 520 on one channel, and some 3,000 random
     // settings across the parameter ranges (at 44.1 and 48 kHz, up to 15 s
-    // held) stayed below that. An unstable grid grows without bound and
-    // passes any level within milliseconds, so the threshold sits well clear
-    // of the stable ones, some 26 dB above the loudest.
+    // held) stayed below that. A scheme gone unstable grows without bound,
+    // so a threshold well clear of the stable levels, some 26 dB above the
+    // loudest, costs no more than the time its growth takes to cover them.
     constexpr float blowUpLevel = 1.0e4f;
     constexpr double activityLevel = 0.01;
 

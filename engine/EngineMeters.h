@@ -13,6 +13,7 @@ struct FrameMeters
     float barLevelB[InstrumentParameters::numBars] {};
     std::uint32_t activeBars = 0;  // bit k: bar k received excitation
     bool fellSilent = false;       // the silence detector reset the engine during the block
+    bool recovered = false;        // the model blew up and started again from rest
 };
 
 // What one block leaves for the meters: the levels held over the meter

@@ -1,6 +1,7 @@
 #include "engine/SawVoicePool.h"
 #include "engine/VoiceTable.h"
 
+#include <algorithm>
 #include <cmath>
 
 SawVoicePool::SawVoicePool()
@@ -24,6 +25,7 @@ void SawVoicePool::reset()
         voiceNotes[i] = 0;
         levelTargets[i] = 1.0;
         levels[i] = 1.0;
+        levelSteps[i] = SawVoice::slewStep;
         noteStartFrames[i] = 0;
     }
     currentVoice = 0;
@@ -103,9 +105,10 @@ void SawVoicePool::noteOn (int midiNote, int channel, double velocity, double ch
     // A voice taken over belongs to the new note from now on: the new note's
     // note-off releases it and the old key's note-off no longer can. Its
     // envelope attacks from where the old note left it rather than from
-    // silence, so the old note is not cut to zero; its vibrato is not
-    // carried over.
-    if (voices[index].active)
+    // silence, so the old note is not cut to zero, and its level ramps to
+    // the new note's; its vibrato is not carried over.
+    const bool takenOver = voices[index].active;
+    if (takenOver)
         voices[index].vibratoDepth = 0.0;
     currentVoice = index;
     voiceKeys[currentVoice] = mpe ? channel : midiNote;
@@ -113,19 +116,27 @@ void SawVoicePool::noteOn (int midiNote, int channel, double velocity, double ch
     noteStartFrames[currentVoice] = clock;
 
     auto& voice = voices[currentVoice];
-    if (! mpe)
-    {
-        levelTargets[currentVoice] = levels[currentVoice] = velocity * 0.7 + 0.3;
-    }
-    else
+    double level = velocity * 0.7 + 0.3;
+    if (mpe)
     {
         // With MPE the channel's timbre controller, not the velocity, sets
         // level and tone; the tone cap uses the pitch the voice held so far.
         const double t = 1.0 - channelValue;
-        levelTargets[currentVoice] = levels[currentVoice] = t * 0.7 + 0.3;
+        level = t * 0.7 + 0.3;
         applyTone (voice, t, voice.targetFrequency);
         voice.tone = voice.toneTarget;
         voice.brightness = voice.brightnessTarget;
+    }
+
+    levelTargets[currentVoice] = level;
+    if (takenOver)
+    {
+        const double rampSamples = takeOverRampSeconds / voice.dt;
+        levelSteps[currentVoice] = std::max (SawVoice::slewStep, std::abs (level - levels[currentVoice]) / rampSamples);
+    }
+    else
+    {
+        levels[currentVoice] = level;  // the envelope starts from silence
     }
 
     voice.noteOn (midiNote, false);
@@ -166,6 +177,18 @@ void SawVoicePool::noteOff (int midiNote, int channel)
         voiceNotes[0] = 0;
         voiceKeys[0] = noKey;
     }
+}
+
+void SawVoicePool::releaseAll()
+{
+    for (int i = 0; i < numVoices; ++i)
+    {
+        if (voices[i].active && ! voices[i].envelope.releasing)
+            voices[i].envelope.release();
+        voiceKeys[i] = noKey;
+        voiceNotes[i] = 0;
+    }
+    heldCount = 0;
 }
 
 void SawVoicePool::pitchBend (double bend, int channel, bool glide)
@@ -216,15 +239,20 @@ void SawVoicePool::setTimbre (int channel, double value)
 
 void SawVoicePool::renderMix (double& out)
 {
-    if (mpe)
+    // MPE timbre changes slew by the voice's slow step; a take-over ramps
+    // faster and lands on its target.
+    for (int i = 0; i < numVoices; ++i)
     {
-        for (int i = 0; i < numVoices; ++i)
+        const double difference = levelTargets[i] - levels[i];
+        const double step = levelSteps[i];
+        if (difference > step)
+            levels[i] += step;
+        else if (difference < -step)
+            levels[i] -= step;
+        else if (step > SawVoice::slewStep)
         {
-            const double difference = levelTargets[i] - levels[i];
-            if (difference > SawVoice::slewStep)
-                levels[i] += SawVoice::slewStep;
-            else if (difference < -SawVoice::slewStep)
-                levels[i] -= SawVoice::slewStep;
+            levels[i] = levelTargets[i];
+            levelSteps[i] = SawVoice::slewStep;
         }
     }
 

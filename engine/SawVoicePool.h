@@ -28,6 +28,8 @@ struct SawVoicePool
 
     void noteOn (int midiNote, int channel, double velocity, double channelValue);
     void noteOff (int midiNote, int channel);
+    // Releases every voice still playing its note, as its note-off would.
+    void releaseAll();
     void pitchBend (double bend, int channel, bool glide);
     void setTone (double t);
     void setVibratoDepth (double value);
@@ -40,9 +42,16 @@ struct SawVoicePool
     static double cappedTone (double t, double hz);
     static double brightnessForTone (double cappedToneValue);
 
+    // How long a voice taken over takes to move from the old note's level to
+    // the new one's. A step there would click; over 5 ms the ramp adds less
+    // to a sample's change than the wave itself does at the lowest note and
+    // darkest tone, even at the quieter of the two levels.
+    static constexpr double takeOverRampSeconds = 0.005;
+
     SawVoice voices[numVoices];
     double levelTargets[numVoices];
     double levels[numVoices];
+    double levelSteps[numVoices];     // per sample, towards the target
     int32_t voiceKeys[numVoices];     // MIDI channel with MPE, note number otherwise; -1 for none
     int32_t voiceNotes[numVoices];    // note number; 0 when released or none
     std::int64_t noteStartFrames[numVoices]; // model frame at which the voice's note began

@@ -55,6 +55,15 @@ void StrikerBank::noteOff (int midiNote)
         strikeChannels[k] = -1;
 }
 
+void StrikerBank::releaseAll()
+{
+    for (int k = 0; k < numStrikers; ++k)
+    {
+        strikers[k].release();
+        strikeChannels[k] = -1;
+    }
+}
+
 void StrikerBank::setHardness (double value, int channel)
 {
     if (! (value >= 0.0))

@@ -25,6 +25,8 @@ struct StrikerBank
     void setRate (double newRate);
     void noteOn (int midiNote, int channel, double hardness);
     void noteOff (int midiNote);
+    // Every striker finishes its cycle and stops, as at its note-off.
+    void releaseAll();
     void setHardness (double value, int channel);
     void process (double& g0, double& g1, double& g2, double& g3, double& g4);
 

@@ -131,6 +131,20 @@ void StringVoicePool::noteOff (int note, int channel)
     voiceKeys[v] = -1;
 }
 
+void StringVoicePool::releaseAll()
+{
+    for (int v = 0; v < voiceCount; ++v)
+    {
+        if (voiceKeys[v] < 0)
+            continue;
+
+        if (voices[v].active)
+            voices[v].noteOff (false);
+        voiceNotes[v] = 0;
+        voiceKeys[v] = -1;
+    }
+}
+
 void StringVoicePool::pitchBend (double value, int channel)
 {
     const double b = std::isnan (value) ? 0.0 : std::clamp (value, -1.0, 1.0);

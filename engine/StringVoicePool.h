@@ -37,6 +37,9 @@ struct StringVoicePool
     void noteOn (int note, int channel, double velocity, double channelValue, double sustain, double tone,
                  double inharmonicity, double chorus);
     void noteOff (int note, int channel);
+    // Releases every voice that plays a held note (or waits to), as its
+    // note-off would; voices already fading keep their fade.
+    void releaseAll();
     void pitchBend (double value, int channel);
     void setVibratoDepth (double value);
     void setTimbre (int channel, double value);

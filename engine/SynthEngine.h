@@ -81,8 +81,10 @@ public:
     // `startSample` on (a null channel is skipped); a block is rendered in
     // segments between its events, with the same meters. While `fadingOut`
     // the output fades to silence over about 76 ms; the fade stays where it
-    // is until reset. Once the blow-up guard has halted the engine, the frame
-    // that tripped it and every sample after it are written as zeros.
+    // is until reset. When the model blows up (a non-finite or runaway level
+    // before the limiters) the frame is written as zero and the model starts
+    // again from rest: silence until the next note, which plays as usual.
+    // Halted (a refused rate), it writes zeros.
     void renderSamples (const OutputChannels& channels, int startSample, int numSamples, bool fadingOut, FrameMeters& meters);
     // Feeds the block's meters into the histories. (The silence detector runs
     // per frame; when it fires, the engine resets itself at that frame and
@@ -139,6 +141,9 @@ public:
 private:
     // One model frame into `out`.
     void renderFrame (FrameMeters& meters, float (&out)[numOutputs]);
+    // After a blow-up: everything back to rest, the notes gone, the block's
+    // meters restarted and marked.
+    void recoverFromBlowUp (FrameMeters& meters);
     // The resonator terms that parameters alone set.
     void updateBarsAndSprings();
 
@@ -162,6 +167,10 @@ private:
     void handleModulationWheel (double value);
     void startNote (int note, int channel, double velocity);
     void stopNote (int note, int channel);
+    // MIDI panic: every note of every type released (All Notes Off), or
+    // silenced at once with every tail (All Sound Off).
+    void releaseAllNotes();
+    void silenceAllSound();
     void bendNotes (int channel);
     void setVibratoDepth (double depth);
     void setChannelTimbre (int channel, double value);
@@ -202,6 +211,7 @@ private:
     std::int64_t modelFrame = 0;
     double currentPitchBend = 0.0;
     std::array<double, 17> channelControlValues {};
+    std::array<double, 17> channelBends {};  // the last bend of each channel, index = MIDI channel
     float currentFadeGain = 1.0f;
     double silenceLevel = 0.0;
     double silenceFallPerFrame = 1.0;
@@ -209,7 +219,8 @@ private:
     int notesHeld = 0;
     int currentExcitationType = 4;
     int gateDelayType = 1;
-    bool halted = true;
+    bool halted = true;    // no accepted rate yet: nothing plays until a preparation accepts one
+    bool blownUp = false;  // set by the frame that trips the guard
     bool soundActive = false;
     bool halfRate = false;
     bool mpeEnabled = false;

@@ -30,7 +30,9 @@ void SynthEngine::startNote (int note, int channel, double velocity)
 
         if (mpeEnabled)
         {
+            // The note starts at its channel's bend and timbre.
             sawVoices.noteOn (note, channel, velocity, perChannel);
+            sawVoices.pitchBend (channelValue (channelBends, channel), channel, false);
         }
         else
         {
@@ -43,8 +45,7 @@ void SynthEngine::startNote (int note, int channel, double velocity)
     {
         stringVoices.noteOn (note, channel, velocity, perChannel, raw (P::stringsustain), raw (P::stringtone),
                              raw (P::stringinharm), raw (P::stringchorus));
-        if (! mpeEnabled)
-            stringVoices.pitchBend (currentPitchBend, channel);
+        stringVoices.pitchBend (mpeEnabled ? channelValue (channelBends, channel) : currentPitchBend, channel);
     }
     else if (currentExcitationType == 5)
     {
@@ -60,6 +61,28 @@ void SynthEngine::stopNote (int note, int channel)
         stringVoices.noteOff (note, channel);
     else if (currentExcitationType == 5)
         strikers.noteOff (note);
+}
+
+// Whatever the type and the channel: a host's panic button sends these on
+// every channel, an MPE controller on its manager channel.
+void SynthEngine::releaseAllNotes()
+{
+    sawVoices.releaseAll();
+    stringVoices.releaseAll();
+    strikers.releaseAll();
+
+    notesHeld = 0;
+    if (vcfOn)
+        releaseFilterEnvelope();
+}
+
+void SynthEngine::silenceAllSound()
+{
+    // The voices and every tail after them (filters, delay, resonator,
+    // limiters) go quiet from this sample on; settings, controllers and the
+    // fade stay. The silence detector then rests the instrument.
+    resetEngineObjects();
+    notesHeld = 0;
 }
 
 void SynthEngine::bendNotes (int channel)

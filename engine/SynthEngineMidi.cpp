@@ -116,6 +116,10 @@ void SynthEngine::handlePitchBend (int value, int channel)
     if (mpeEnabled)
         currentPitchBend *= 24.0;
 
+    // An MPE controller sends a note's starting bend before its note-on.
+    if (channel >= 1 && channel <= 16)
+        channelBends[(size_t) channel] = currentPitchBend;
+
     bendNotes (channel);
 }
 
@@ -144,6 +148,8 @@ void SynthEngine::handleController (int controller, int value, int channel)
         case 1:   handleModulationWheel (u); break;
         case 21:  if (! mpeEnabled) setVibratoDepth (u); break;
         case 74:  if (mpeEnabled) setChannelTimbre (channel, u); break;
+        case 120: silenceAllSound(); break;
+        case 123: releaseAllNotes(); break;
         case 104:
             // The randomisation writes the settings and parameters, which the
             // audio thread must not do: it is left to the sink.

@@ -7,9 +7,16 @@
 
 namespace
 {
-    // Above this magnitude before its limiter, channel 0 means the model has
-    // blown up (NaN and infinity included).
-    constexpr float blowUpLevel = 20.0f;
+    // Above this magnitude before its limiter, a channel means the model has
+    // blown up (NaN and infinity included). Loud but stable settings go far
+    // beyond full scale here, as the limiters are there to catch them: full
+    // bar and driver gains, light bars with long sustain and all thirty
+    // strikers held reach about 520 on one channel, and some 3,000 random
+    // settings across the parameter ranges (at 44.1 and 48 kHz, up to 15 s
+    // held) stayed below that. A scheme gone unstable grows without bound,
+    // so a threshold well clear of the stable levels, some 26 dB above the
+    // loudest, costs no more than the time its growth takes to cover them.
+    constexpr float blowUpLevel = 1.0e4f;
     constexpr double activityLevel = 0.01;
 
     // One fade-out step per host sample: 1 / 0.0003 samples, about 76 ms at
@@ -25,19 +32,11 @@ void SynthEngine::renderSamples (const OutputChannels& channels, int startSample
 {
     const float fadeStep = halfRate ? fadeStepHalfRate : fadeStepFullRate;
 
-    // Whatever follows a blow-up is silence: the tripping frame itself may
-    // already carry NaN, and at half rate the interpolation filters would
-    // smear it over the samples after it.
-    const auto silenceFrom = [&] (int first)
+    if (halted)
     {
         for (auto* channel : channels)
             if (channel != nullptr)
-                std::fill (channel + startSample + first, channel + startSample + numSamples, 0.0f);
-    };
-
-    if (halted)
-    {
-        silenceFrom (0);
+                std::fill (channel + startSample, channel + startSample + numSamples, 0.0f);
         return;
     }
 
@@ -65,7 +64,7 @@ void SynthEngine::renderSamples (const OutputChannels& channels, int startSample
 
             renderOnNextSample = ! renderOnNextSample;
 
-            if (! halted)
+            if (! blownUp)
             {
                 interpolation.process (out);
                 for (int k = 0; k < numOutputs; ++k)
@@ -73,10 +72,15 @@ void SynthEngine::renderSamples (const OutputChannels& channels, int startSample
             }
         }
 
-        if (halted)
+        // The tripping frame may already carry NaN, and at half rate the
+        // interpolation filters would smear it over the samples after it: it
+        // is silenced, and the model starts again from rest, so the frames
+        // after it are silent until the next note.
+        if (blownUp)
         {
-            silenceFrom (i);
-            return;
+            recoverFromBlowUp (meters);
+            for (auto& sample : out)
+                sample = 0.0f;
         }
 
         for (int k = 0; k < numOutputs; ++k)
@@ -244,11 +248,22 @@ void SynthEngine::renderFrame (FrameMeters& meters, float (&out)[numOutputs])
     silenceReached = followSilence (loudest);
     meters.minLimiterGain = std::min (meters.minLimiterGain, smallestGain);
 
-    // Channel 0 carries the level test; NaN or infinity on any channel is a
-    // blow-up too. From here on the block is silent, and from the next block
-    // on the host's buffers are left alone.
-    const bool blownUp = ! (std::abs (channelInputs[0]) <= blowUpLevel) || ! std::isfinite (channelInputs[1])
-                         || ! std::isfinite (channelInputs[2]) || ! std::isfinite (channelInputs[3]);
-    if (blownUp)
-        halted = true;
+    // Written so that NaN fails the test too.
+    for (const float input : channelInputs)
+        if (! (std::abs (input) <= blowUpLevel))
+            blownUp = true;
+}
+
+void SynthEngine::recoverFromBlowUp (FrameMeters& meters)
+{
+    // A fade on its way runs on where it was, so the rebuild it leads to is
+    // not put off; the pending request stays with whoever made it.
+    const float fade = currentFadeGain;
+    reset();
+    currentFadeGain = fade;
+    blownUp = false;
+
+    // The block's levels so far are the blow-up's, not the instrument's.
+    meters = FrameMeters {};
+    meters.recovered = true;
 }

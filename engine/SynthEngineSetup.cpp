@@ -62,6 +62,7 @@ void SynthEngine::reset()
     currentFadeGain = 1.0f;
     silenceLevel = 0.0;
     channelControlValues.fill (0.0);
+    channelBends.fill (0.0);
     renderOnNextSample = true;
     silenceReached = false;
 }

@@ -137,9 +137,10 @@ void SkarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // The plug-in produces no MIDI.
     midi.clear();
 
-    // The engine reset itself where it fell silent; what the processor keeps
-    // about the sound goes with it.
-    if (meters.fellSilent)
+    // The engine reset itself where it fell silent, or where the model blew
+    // up and started again; what the processor keeps about the sound goes
+    // with it.
+    if (meters.fellSilent || meters.recovered)
         forgetTheSound();
 
     if (synth.isSoundActive())

@@ -156,6 +156,41 @@ TEST (SynthEngineMidi, FilterEnvelopeRestartsPerNoteAndReleasesOnTheLast)
     EXPECT_TRUE (envelope.releasing);
 }
 
+TEST (SynthEngineMidi, PanicClearsTheHeldNotesAndTheFilterEnvelope)
+{
+    for (const int controller : { 123, 120 })
+    {
+        SCOPED_TRACE (controller);
+        SynthEngineFixture fixture { { StateSlot::etype, 2 }, { StateSlot::vcfon, 1 } };
+        const auto& engine = fixture.engine;
+        auto& envelope = fixture.engine.vcf.envelope;
+        fixture.noteOn (60, 100);
+        fixture.noteOn (64, 100);
+        fixture.render (256);
+        ASSERT_GT (envelope.level, 0.0);
+
+        fixture.controller (controller, 0, 5);
+        EXPECT_EQ (engine.heldNotes(), 0);
+        for (const auto& voice : engine.stringVoices.voices)
+            EXPECT_TRUE (controller == 120 ? ! voice.active : (! voice.active || voice.released));
+        if (controller == 123)
+            EXPECT_TRUE (envelope.releasing);
+        else
+            EXPECT_EQ (envelope.level, 0.0);
+
+        // The count starts over: a stale note-off changes nothing, and the
+        // next note's own note-off releases the envelope again.
+        fixture.noteOff (60);
+        EXPECT_EQ (engine.heldNotes(), 0);
+        fixture.noteOn (67, 100);
+        EXPECT_EQ (engine.heldNotes(), 1);
+        envelope.level = 0.5;
+        fixture.noteOff (67);
+        EXPECT_EQ (engine.heldNotes(), 0);
+        EXPECT_TRUE (envelope.releasing);
+    }
+}
+
 TEST (SynthEngineMidi, PressureAndVibratoControllers)
 {
     {

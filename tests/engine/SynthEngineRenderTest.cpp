@@ -105,7 +105,7 @@ TEST (SynthEngineRender, FadeRunsPerHostSampleAndResetEndsIt)
     }
 }
 
-TEST (SynthEngineRender, BlowUpGuardHaltsOnHugeAndNonFiniteValues)
+TEST (SynthEngineRender, BlowUpIsSilencedAndTheNextNotePlays)
 {
     for (const double rate : { 44100.0, 96000.0 })
         for (const double poison : { 1.0e6, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
@@ -115,7 +115,6 @@ TEST (SynthEngineRender, BlowUpGuardHaltsOnHugeAndNonFiniteValues)
             auto& engine = fixture.engine;
             fixture.noteOn (60, 100);
             fixture.render (256);
-            ASSERT_FALSE (engine.isHalted());
             ASSERT_GT (peakOf (fixture.output), 0.0f);
 
             // The ladder's state goes bad: channel 0 carries it before its
@@ -124,14 +123,20 @@ TEST (SynthEngineRender, BlowUpGuardHaltsOnHugeAndNonFiniteValues)
             // interpolation filters would have spread it at half rate.
             for (auto& value : engine.vcf.stageOutputs)
                 value = poison;
-            fixture.render (256);
-            EXPECT_TRUE (engine.isHalted());
+            const auto meters = fixture.render (256);
             for (size_t i = 0; i < fixture.output.size(); ++i)
                 ASSERT_EQ (fixture.output[i], 0.0f) << i;
+            EXPECT_TRUE (meters.recovered);
+            EXPECT_EQ (meters.framePeak, 0.0f);
 
-            // Only a preparation ends it.
-            engine.prepare (rate, 256);
+            // The model is back at rest, not halted: the next note plays.
             EXPECT_FALSE (engine.isHalted());
+            EXPECT_FALSE (engine.isSoundActive());
+            EXPECT_EQ (engine.heldNotes(), 0);
+            fixture.noteOn (60, 100);
+            EXPECT_FALSE (fixture.render (2048).recovered);
+            EXPECT_GT (peakOf (fixture.output), 0.01f);
+            EXPECT_LT (peakOf (fixture.output), 1.5f);
         }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "processor/SkarnvelAudioProcessor.h"
+#include "support/ExcitationAlone.h"
+#include "support/HostedRender.h"
 #include "support/ProcessorHarness.h"
 #include "support/SpectralPeak.h"
 #include "support/Vst3Host.h"
@@ -237,5 +239,154 @@ TEST (MidiHandling, SecondChordSoundsWholeThroughTheBuiltBundle)
             ChordPair::makeSpringsLinear (instance);
             return ChordPair::render (instance, ChordPair::events (first, second, false));
         });
+    }
+}
+
+namespace
+{
+    // Two notes held, then at half a second a panic (or the two note-offs),
+    // through the built bundle; channel 0 of the whole render. The framework's
+    // VST3 hosting hands a controller over as a parameter change at the start
+    // of its block, so the panic comes on a block boundary.
+    struct Panic
+    {
+        static constexpr double rate = 44100.0;
+        static constexpr int at = 43 * HostedRender::blockSize;
+        static constexpr int notes[2] = { 48, 55 };
+
+        int excitation;
+        bool poly;
+        bool mpe;
+
+        juce::String name() const
+        {
+            return juce::String ("type ") + juce::String (excitation) + (poly ? " poly" : "") + (mpe ? " MPE" : "");
+        }
+
+        int channelOf (int i) const { return mpe ? 2 + i : 1; }
+
+        juce::MidiBuffer heldNotes() const
+        {
+            juce::MidiBuffer midi;
+            for (int i = 0; i < 2; ++i)
+                midi.addEvent (juce::MidiMessage::noteOn (channelOf (i), notes[i], (juce::uint8) 100), 0);
+            return midi;
+        }
+
+        std::vector<double> render (const juce::MidiBuffer& midi, int totalSamples) const
+        {
+            HostedRender render;
+            render.rate = rate;
+            render.state = [this] (juce::XmlElement& state)
+            {
+                state.setAttribute ("etype", excitation);
+                state.setAttribute ("polyon", poly ? 1 : 0);
+                state.setAttribute ("mpemode", mpe ? 1 : 0);
+                state.setAttribute ("vcfon", 1);
+            };
+            render.midi = HostedRender::play (midi);
+            render.skip = 0.0;
+            render.seconds = (totalSamples + 0.5) / rate;
+            const auto output = renderBuiltPlugin (render);
+            return output.empty() ? std::vector<double> ((size_t) totalSamples) : output[0];
+        }
+    };
+
+    const Panic panicCases[] = {
+        { 1, true, false }, { 1, false, false }, { 2, false, false }, { 3, false, false }, { 4, false, false },
+        { 5, false, false }, { 1, true, true }, { 3, false, true }, { 5, false, true },
+    };
+
+    double peakOf (const std::vector<double>& signal, int from, int to)
+    {
+        double peak = 0.0;
+        for (int i = from; i < to; ++i)
+            peak = std::max (peak, std::abs (signal[(size_t) i]));
+        return peak;
+    }
+}
+
+TEST (MidiHandling, AllNotesOffReleasesEveryNoteThroughTheBuiltBundle)
+{
+    // Controller 123, on the first channel whatever the notes' channels,
+    // sounds exactly as the notes' own note-offs would.
+    for (const auto& c : panicCases)
+    {
+        SCOPED_TRACE (c.name());
+        const int total = Panic::at + (int) (Panic::rate * 1.0);  // a striker's cycle at 1 Hz
+        auto withPanic = c.heldNotes();
+        withPanic.addEvent (juce::MidiMessage::allNotesOff (1), Panic::at);
+        auto withNoteOffs = c.heldNotes();
+        for (int i = 0; i < 2; ++i)
+            withNoteOffs.addEvent (juce::MidiMessage::noteOff (c.channelOf (i), Panic::notes[i]), Panic::at);
+
+        const auto panicked = c.render (withPanic, total);
+        const auto released = c.render (withNoteOffs, total);
+        const auto held = c.render (c.heldNotes(), total);
+        ASSERT_GT (peakOf (held, Panic::at, total), 0.001);
+
+        double difference = 0.0, releaseEffect = 0.0;
+        for (int i = 0; i < total; ++i)
+        {
+            difference = std::max (difference, std::abs (panicked[(size_t) i] - released[(size_t) i]));
+            releaseEffect = std::max (releaseEffect, std::abs (held[(size_t) i] - released[(size_t) i]));
+        }
+        EXPECT_GT (releaseEffect, 0.001);
+        EXPECT_LT (difference, 1.0e-6);
+    }
+}
+
+TEST (MidiHandling, AllSoundOffSilencesAtOnceThroughTheBuiltBundle)
+{
+    // Controller 120: from its sample on the host gets silence, the tails of
+    // the resonator and the filters included; a later note plays again.
+    for (const auto& c : panicCases)
+    {
+        SCOPED_TRACE (c.name());
+        const int later = Panic::at + (int) (Panic::rate * 0.3);
+        const int total = later + (int) (Panic::rate * 0.2);
+        auto midi = c.heldNotes();
+        midi.addEvent (juce::MidiMessage::allSoundOff (1), Panic::at);
+        midi.addEvent (juce::MidiMessage::noteOn (c.channelOf (0), 60, (juce::uint8) 100), later);
+
+        const auto output = c.render (midi, total);
+        ASSERT_GT (peakOf (output, 0, Panic::at), 0.001);
+        EXPECT_LT (peakOf (output, Panic::at, later), 1.0e-9);  // the filter solver's residue at most
+        EXPECT_GT (peakOf (output, later, total), 0.001);
+    }
+}
+
+TEST (MidiHandling, MpeNoteStartsAtItsChannelsBendThroughTheBuiltBundle)
+{
+    // An MPE controller sends a note's starting bend before its note-on:
+    // here a whole block before. Two semitones on channel 2 put note 57
+    // (220 Hz) at 59 (or 55: the bowed string bends up by less than a
+    // semitone); a note on another channel keeps its own pitch.
+    struct Case { int excitation; int semitones; int noteChannel; int expectedNote; };
+    for (const auto c : { Case { 1, 2, 2, 59 }, Case { 2, 2, 2, 59 }, Case { 3, -2, 2, 55 }, Case { 4, 2, 2, 59 },
+                          Case { 1, 2, 3, 57 }, Case { 3, -2, 3, 57 } })
+    {
+        SCOPED_TRACE (juce::String ("type ") + juce::String (c.excitation) + " channel " + juce::String (c.noteChannel));
+        // MPE's bend range is 48 semitones.
+        const int wheel = c.semitones > 0 ? 8192 + 8191 * c.semitones / 48 : 8192 + 8192 * c.semitones / 48;
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::pitchWheel (2, wheel), 0);
+        midi.addEvent (juce::MidiMessage::noteOn (c.noteChannel, 57, (juce::uint8) 100), HostedRender::blockSize);
+
+        HostedRender render;
+        render.state = [&c] (juce::XmlElement& state)
+        {
+            state.setAttribute ("etype", c.excitation);
+            state.setAttribute ("mpemode", 1);
+            state.setAttribute ("eqon", 0);
+        };
+        render.parameters = [] (juce::AudioPluginInstance& instance) { hearExcitationAlone (instance, 0.5f); };
+        render.midi = HostedRender::play (midi);
+        const auto output = renderBuiltPlugin (render);
+        ASSERT_FALSE (output.empty());
+
+        const double expected = 440.0 * std::pow (2.0, (c.expectedNote - 69) / 12.0);
+        const double strongest = testsupport::peakFrequency (output[0], render.rate, 150.0, 320.0);
+        EXPECT_LT (std::abs (1200.0 * std::log2 (strongest / expected)), 25.0) << strongest << " Hz";
     }
 }

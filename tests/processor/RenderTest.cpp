@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/HostedRender.h"
 #include "support/ProcessorHarness.h"
 #include "support/Vst3Host.h"
 #include "tools/render/HostedPluginState.h"
@@ -144,26 +145,109 @@ TEST (Render, ThroughTheBuiltBundleAtEveryRate)
         }
 }
 
-TEST (Render, BlownUpModelNeverReachesTheHost)
+TEST (Render, BlownUpModelIsSilencedAndPlaysOnWithTheNextNote)
 {
-    // The filter's state goes bad while nothing sounds; the note at sample
-    // 500 brings it into the model, which trips the guard in the middle of
-    // the block. The host gets silence, not NaN, from there on.
     for (const double rate : { 44100.0, 96000.0 })
     {
         SCOPED_TRACE (rate);
         auto harness = std::make_unique<ProcessorHarness>();
-        harness->processor().apvts.state.setProperty (ParameterIDs::etype, 2, nullptr);
-        harness->processor().apvts.state.setProperty (ParameterIDs::vcfon, 1, nullptr);
+        auto& processor = harness->processor();
+        processor.apvts.state.setProperty (ParameterIDs::etype, 2, nullptr);
+        processor.apvts.state.setProperty (ParameterIDs::vcfon, 1, nullptr);
         harness->prepare (rate, 1024);
+        auto& engine = const_cast<SynthEngine&> (processor.engine());
+        const auto poisonTheFilter = [&engine]
+        {
+            for (auto& value : engine.vcf.stageOutputs)
+                value = std::numeric_limits<double>::quiet_NaN();
+        };
+
+        // A sounding note fills the meters; then the filter's state goes
+        // bad and the next frame trips the guard. The host gets silence, not
+        // NaN, and the meters fall to rest.
+        harness->runBlock (1024, ProcessorHarness::noteOn (60));
         harness->runBlock (1024);
+        ASSERT_GT (processor.handover.framePeak(), 0.0f);
+        poisonTheFilter();
+        const auto& tripped = harness->runBlock (1024);
+        EXPECT_TRUE (allFinite (tripped));
+        EXPECT_EQ (peakLevel (tripped), 0.0f);
+        EXPECT_FALSE (engine.isHalted());
+        EXPECT_FALSE (engine.isSoundActive());
+        EXPECT_EQ (engine.heldNotes(), 0);
+        EXPECT_EQ (processor.handover.framePeak(), 0.0f);
 
-        auto& engine = const_cast<SynthEngine&> (harness->processor().engine());
-        for (auto& value : engine.vcf.stageOutputs)
-            value = std::numeric_limits<double>::quiet_NaN();
+        // Still rendering: a block of noise from the host comes back cleared.
+        juce::AudioBuffer<float> noise (4, 1024);
+        for (int channel = 0; channel < 4; ++channel)
+            for (int i = 0; i < 1024; ++i)
+                noise.setSample (channel, i, 0.5f);
+        juce::MidiBuffer none;
+        processor.processBlock (noise, none);
+        EXPECT_EQ (peakLevel (noise), 0.0f);
 
-        const auto& block = harness->runBlock (1024, ProcessorHarness::noteOn (48, 0.8f, 1, 500));
-        EXPECT_TRUE (harness->processor().engine().isHalted());
-        EXPECT_TRUE (allFinite (block));
+        // Bad state while nothing sounds: the note at sample 500 brings it
+        // into the model and is lost with it; the note at 600 plays, and so
+        // does one in the next block.
+        poisonTheFilter();
+        juce::MidiBuffer notes = ProcessorHarness::noteOn (48, 0.8f, 1, 500);
+        notes.addEvents (ProcessorHarness::noteOn (52, 0.8f, 1, 600), 0, -1, 0);
+        const auto& sameBlock = harness->runBlock (1024, notes);
+        EXPECT_TRUE (allFinite (sameBlock));
+        EXPECT_EQ (sameBlock.getMagnitude (0, 0, 600), 0.0f);
+        EXPECT_GT (sameBlock.getMagnitude (0, 600, 424), 0.001f);
+        EXPECT_EQ (engine.heldNotes(), 1);
+
+        const auto& nextBlock = harness->runBlock (1024, ProcessorHarness::noteOn (55));
+        EXPECT_TRUE (allFinite (nextBlock));
+        EXPECT_GT (nextBlock.getMagnitude (0, 0, 1024), 0.001f);
+        EXPECT_LT (nextBlock.getMagnitude (0, 0, 1024), 1.5f);
+    }
+}
+
+TEST (Render, LoudStablePatchPlaysForAsLongAsItsKeysAreHeldThroughTheBuiltBundle)
+{
+    // Strikers with bar 0 at full gain and lightest mass, every striker
+    // held: loud before the limiters (about 70 on channel 0), and stable.
+    juce::MidiBuffer allKeys;
+    for (int note = 36; note <= 65; ++note)
+        allKeys.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+        HostedRender render;
+        render.rate = rate;
+        render.state = [] (juce::XmlElement& state) { state.setAttribute ("etype", 5); };
+        render.parameters = [] (juce::AudioPluginInstance& instance)
+        {
+            auto& parameters = instance.getParameters();
+            parameters[ParameterIDs::bar0gain]->setValueNotifyingHost (1.0f);
+            parameters[ParameterIDs::bar0mass]->setValueNotifyingHost (0.0f);
+            parameters[ParameterIDs::strikerate]->setValueNotifyingHost (
+                parameters[ParameterIDs::strikerate]->getValueForText ("36.5"));
+        };
+        render.midi = HostedRender::play (allKeys);
+        render.skip = 0.0;
+        render.seconds = 3.0;
+        const auto output = renderBuiltPlugin (render);
+        ASSERT_FALSE (output.empty());
+        const auto& channel0 = output[0];
+
+        // Every quarter second of the three holds its level.
+        const int quarter = (int) (rate / 4);
+        for (int start = quarter; start + quarter <= (int) channel0.size(); start += quarter)
+        {
+            SCOPED_TRACE (start);
+            double sum = 0.0, peak = 0.0;
+            for (int i = start; i < start + quarter; ++i)
+            {
+                sum += channel0[(size_t) i] * channel0[(size_t) i];
+                peak = std::max (peak, std::abs (channel0[(size_t) i]));
+            }
+            EXPECT_TRUE (std::isfinite (sum));
+            EXPECT_GT (std::sqrt (sum / quarter), 0.1);
+            EXPECT_LT (peak, 1.5);
+        }
     }
 }

@@ -7,7 +7,7 @@
 
 std::vector<std::vector<double>> renderBuiltPlugin (const HostedRender& render)
 {
-    constexpr int blockSize = 512;
+    constexpr int blockSize = HostedRender::blockSize;
     auto hosted = loadBuiltPlugin (render.rate, blockSize);
     if (hosted.instance == nullptr)
     {

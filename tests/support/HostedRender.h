@@ -20,6 +20,15 @@ struct HostedRender
     std::function<void (int blockStart, juce::MidiBuffer&)> midi;
     double skip = 0.1;
     double seconds = 0.5;
+
+    static constexpr int blockSize = 512;
+
+    // A `midi` that hands each block the events of `events` that fall in it,
+    // their positions counted from the render's first sample.
+    static std::function<void (int, juce::MidiBuffer&)> play (juce::MidiBuffer events)
+    {
+        return [events] (int blockStart, juce::MidiBuffer& midi) { midi.addEvents (events, blockStart, blockSize, -blockStart); };
+    }
 };
 
 std::vector<std::vector<double>> renderBuiltPlugin (const HostedRender& render);

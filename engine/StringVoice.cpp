@@ -36,14 +36,25 @@ namespace
     // keeps its stick-slip motion only above a smallest bow force and speed.
     // Below about 0.4 the bow no longer starts a note, below about 0.2 it no
     // longer keeps one going, and the string falls silent.
+    constexpr double restDrive = 0.5;
+
     double wheelDrive (double b)
     {
-        constexpr double restDrive = 0.5;
         constexpr double easedDrive = 0.4;
         if (b < 0.0)
             return restDrive + (restDrive - easedDrive) * b * b * b;
         return (b * b + 1.0) * restDrive;
     }
+
+    // A bow that starts its stroke at full drive (the wheel held up before the
+    // note) often never builds the string's one-slip-per-period motion: the
+    // string settles into a quieter one, 5 to 9 dB down, which the high force
+    // then holds. A stroke that starts at the resting drive builds that
+    // motion within a few tens of milliseconds (longest at the softest
+    // velocities), and more force after that only makes it louder. So the
+    // bow keeps at most the resting drive for this long after the note-on;
+    // the resting drive itself, and any eased drive, are not changed.
+    constexpr double bowSettleTime = 0.2;
 
     int clampIndex (int index, int gridSize)
     {
@@ -333,6 +344,7 @@ void StringVoice::noteOn (double velocity)
 
     if (bowed)
     {
+        bowSettleSamples = static_cast<int32_t> (std::ceil (bowSettleTime / dt));
         bowPressure = v;
         bowForce = 0.4 * v * v;
         bowVelocity = 0.3 * v * v;
@@ -534,10 +546,16 @@ double StringVoice::nextSample (double pickup)
     if (! active)
         return 0.0;
 
-    const double drive = mpe ? mpeValue : wheelDrive (bend);
+    double drive = mpe ? mpeValue : wheelDrive (bend);
 
     if (bowed)
     {
+        if (bowSettleSamples > 0)
+        {
+            --bowSettleSamples;
+            if (! mpe)
+                drive = std::min (drive, restDrive);
+        }
         const double step = bowPressure * 0.005 + 0.00005;
         const double forceTarget = drive * 1.2 + 0.2;
         const double velocityTarget = drive * 0.35 + 0.25;

@@ -153,6 +153,8 @@ struct StringVoice
     double vibratoDepth = 0.0;
     double mpeValue = 0.5;
     double bowPressure = 0.0;
+    // Model samples left in which the bow's drive stays at most at rest.
+    int32_t bowSettleSamples = 0;
 
     int32_t gridSize[2] = { minGridSize, minGridSize };
     int32_t excitationIndex[2] = { 1, 1 };

@@ -576,3 +576,60 @@ TEST (StringVoice, BowedNotesSoundOnTheirPitchOverTheKeyboard)
             }
         }
 }
+
+TEST (StringVoice, BowedNotesKeepTheirLevelThroughTheWheelRange)
+{
+    // Without MPE the wheel drives the bow. Held fully up before the note,
+    // some notes (which ones moved with the grid sizes) started in a quieter
+    // motion of the string, 5 to 7 dB below the note at rest. Velocity 100,
+    // bow position and pickup 70; RMS from 0.7 to 0.95 s after the note-on,
+    // the wheel moved 0.3 s after it or set just before it.
+    enum class Wheel
+    {
+        atRest,
+        upBefore,
+        upWhileHeld,
+        downBefore,
+        downWhileHeld
+    };
+    auto levelOf = [] (StringVoicePool& pool, double rate, int note, Wheel wheel)
+    {
+        const double before = wheel == Wheel::upBefore ? 1.0 : wheel == Wheel::downBefore ? -1.0 : 0.0;
+        const double whileHeld = wheel == Wheel::upWhileHeld ? 1.0 : wheel == Wheel::downWhileHeld ? -1.0 : 0.0;
+        pool.reset();
+        pool.pitchBend (before, 1);
+        pool.noteOn (note, 1, 100.0 / 127.0, 0.5, 7.0, 50.0, 0.0, 0.0);
+        pool.pitchBend (before, 1);
+        const int moveAt = static_cast<int> (rate * 0.3);
+        const int skip = static_cast<int> (rate * 0.7);
+        const int end = static_cast<int> (rate * 0.95);
+        double sum = 0.0;
+        for (int n = 0; n < end; ++n)
+        {
+            if (n == moveAt && whileHeld != 0.0)
+                pool.pitchBend (whileHeld, 1);
+            const double out = renderPoolSample (pool, 0.7);
+            if (n >= skip)
+                sum += out * out;
+        }
+        return std::sqrt (sum / (end - skip));
+    };
+
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        auto pool = makePool (Mode::bowed, rate);
+        for (auto& voice : pool->voices)
+            voice.pluckPosition = 0.7;
+        for (int note = 24; note <= 84; ++note)
+        {
+            const double atRest = levelOf (*pool, rate, note, Wheel::atRest);
+            ASSERT_GT (atRest, 1e-3) << "note " << note << " at " << rate;
+            for (const Wheel wheel : { Wheel::upBefore, Wheel::upWhileHeld, Wheel::downBefore, Wheel::downWhileHeld })
+            {
+                const double decibels = 20.0 * std::log10 (levelOf (*pool, rate, note, wheel) / atRest);
+                EXPECT_LT (std::abs (decibels), 6.0) << "note " << note << " at " << rate << " wheel case "
+                                                     << static_cast<int> (wheel);
+            }
+        }
+    }
+}

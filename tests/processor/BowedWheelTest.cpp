@@ -19,9 +19,8 @@ namespace
     };
 
     // RMS of channel 0 from 0.7 to 0.95 s after the note-on.
-    double bowedLevel (int note, Wheel wheel, int wheelValue)
+    double bowedLevel (int note, Wheel wheel, int wheelValue, double rate)
     {
-        constexpr double rate = 44100.0;
         HostedRender render;
         render.rate = rate;
         render.skip = 0.7;
@@ -64,22 +63,30 @@ TEST (BowedWheel, BowedNoteKeepsSoundingThroughTheWheelRange)
 {
     // Pulled fully down, the wheel once eased the bow below what keeps a
     // string's stick-slip motion going: the note fell 40 dB and more, to
-    // the bow's still push.
+    // the bow's still push. Held fully up before the note, some notes
+    // started in a quieter motion of the string, 5 to 7 dB down (here 28 at
+    // 44.1 kHz and 55 at 48 kHz; 33 came within 1 dB of the limit).
     struct Case
     {
         Wheel wheel;
         int value;
     };
     const Case cases[] = { { Wheel::movedWhileHeld, 0 }, { Wheel::movedWhileHeld, 16383 },
-                           { Wheel::heldBeforeNote, 0 } };
-    for (const int note : { 36, 60, 84 })
+                           { Wheel::heldBeforeNote, 0 }, { Wheel::heldBeforeNote, 16383 } };
+    struct Note
     {
-        const double atRest = bowedLevel (note, Wheel::atRest, 8192);
-        ASSERT_GT (atRest, 1e-3) << "note " << note;
+        int note;
+        double rate;
+    };
+    for (const Note n : { Note { 28, 44100.0 }, Note { 33, 44100.0 }, Note { 36, 44100.0 }, Note { 55, 48000.0 },
+                          Note { 60, 44100.0 }, Note { 84, 44100.0 } })
+    {
+        const double atRest = bowedLevel (n.note, Wheel::atRest, 8192, n.rate);
+        ASSERT_GT (atRest, 1e-3) << "note " << n.note;
         for (const Case& c : cases)
         {
-            const double decibels = 20.0 * std::log10 (bowedLevel (note, c.wheel, c.value) / atRest);
-            EXPECT_LT (std::abs (decibels), 6.0) << "note " << note << " wheel " << c.value
+            const double decibels = 20.0 * std::log10 (bowedLevel (n.note, c.wheel, c.value, n.rate) / atRest);
+            EXPECT_LT (std::abs (decibels), 6.0) << "note " << n.note << " at " << n.rate << " wheel " << c.value
                                                  << (c.wheel == Wheel::heldBeforeNote ? " before the note" : "");
         }
     }

@@ -123,6 +123,10 @@ TEST (AudioCallback, NeverAllocates)
                     for (const int controller : { 1, 21, 22, 23, 24, 25, 26, 27, 28, 74 })
                         midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, (block * 3) % 128), 3);
                 if (block == 100) midi.addEvent (juce::MidiMessage::controllerEvent (1, 104, 127), 4);
+                // Panic: All Notes Off releases, All Sound Off resets every signal
+                // object, both on the audio thread.
+                if (block == 150) midi.addEvent (juce::MidiMessage::allNotesOff (2), 4);
+                if (block == 200) midi.addEvent (juce::MidiMessage::allSoundOff (1), 4);
                 // Nine-note chords let go shortly before the next: voices are
                 // taken over, released and held ones alike.
                 for (int n = 0; n < 9; ++n)

@@ -196,10 +196,21 @@ TEST_F (PresetNamesInTheEditor, ADeletionThatCannotHappenTellsTheUserAndKeepsThe
     EXPECT_EQ (shown (*editor), "Second");
     EXPECT_EQ (notesShown (*editor), "Notes of the second preset");
 
-    // Ok tries again; once the folder under the name has gone it succeeds.
+    // Ok tries again, and is refused again.
     clickOk (*editor);
     EXPECT_TRUE (editor->presetsDialog.isVisible());
+    EXPECT_EQ (editor->presetsDialog.getMessage(), "The preset file could not be deleted.");
+    clickCancel (*editor);
+
+    // A notice shown after it only closes: its Ok is no second try.
+    choose (*editor, Item::saveItem);
+    ASSERT_EQ (editor->presetsDialog.getMessage(), "The preset file could not be written.");
+    clickOk (*editor);
+    EXPECT_FALSE (editor->presetsDialog.isVisible());
+
+    // Once the folder under the name has gone, Delete succeeds.
     ASSERT_TRUE (presetAt ("Bars.Second.kspreset").deleteRecursively());
+    choose (*editor, Item::deleteItem);
     clickOk (*editor);
     EXPECT_FALSE (editor->presetsDialog.isVisible());
     EXPECT_EQ (shown (*editor), "First");

@@ -153,12 +153,15 @@ int PluginEditorPresets::currentPresetNumber() const
 {
     const auto fileName = namedPresetFile();
 
-    // A name from a host's state is outside input: only a plain entry of the
-    // folder can be one of its presets.
-    if (fileName.isEmpty() || ! PresetNames::isPlainFileName (fileName))
-        return 0;
+    // The listed names themselves, compared exactly: a name from a host's
+    // state can only ever match an entry of the folder, and no path is built
+    // from it (the framework would take a leading "~" for a home folder).
+    if (fileName.isNotEmpty())
+        for (int index = 0; index < menuFiles.size(); ++index)
+            if (menuFiles.getReference (index).getFileName() == fileName)
+                return index + 1;
 
-    return menuFiles.indexOf (juce::File (presetsFolder).getChildFile (fileName)) + 1;
+    return 0;
 }
 
 bool PluginEditorPresets::namesMissingPreset() const
@@ -331,6 +334,8 @@ void PluginEditorPresets::savePreset()
     // leaves it marked, since the file still differs.
     if (result.wasOk())
         setPresetModified (false);
+    else
+        dialog->refuse (result.getErrorMessage());
 }
 
 void PluginEditorPresets::savePresetAs()
@@ -339,7 +344,10 @@ void PluginEditorPresets::savePresetAs()
     const auto category = dialog->categoryBox.getText();
 
     if (name.trim().isEmpty())
+    {
+        dialog->refuse ("A preset needs a name.");
         return;
+    }
 
     if (name.length() > maximumNameLength)
         name = name.substring (0, maximumNameLength);
@@ -396,9 +404,15 @@ void PluginEditorPresets::deletePreset()
     if (target == juce::File())
         return;
 
-    // A file that could not be deleted stays the current preset.
+    // A file that could not be deleted stays the current preset, and Ok
+    // may try again.
     if (! target.deleteFile() && target.exists())
+    {
+        pendingDeletion = target;
+        pendingDeletionPredecessor = predecessor;
+        dialog->refuse ("The preset file could not be deleted.");
         return;
+    }
 
     rebuildPresetMenu();
 
@@ -415,6 +429,10 @@ void PluginEditorPresets::deletePreset()
 // ---------------------------------------------------------------------------
 void PluginEditorPresets::buttonClicked (juce::Button*)
 {
+    // A notice asks nothing: Ok only closes it.
+    if (dialog->isNotice())
+        return;
+
     const StateTreeAccess access (*processor);
 
     if (dialog->saveMode)

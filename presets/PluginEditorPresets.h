@@ -29,7 +29,12 @@ class PresetNotes;
 //
 // The menu and the arrows list the folder afresh when they are used, so a
 // preset another instance filed is reachable at once; the arrows step past
-// files that cannot be read, which change nothing of the sound.
+// files that cannot be read, which change nothing of the sound. A listed
+// file is known by its name exactly as the folder holds it, whatever
+// characters it has.
+//
+// A save or deletion that cannot happen, and a Save As without a name, are
+// told in the dialog (PresetsDialog::refuse).
 //
 // Everything here runs on the message thread, each menu choice and each
 // click of the dialog inside one StateTreeAccess; the modified mark is not

@@ -4,13 +4,18 @@ namespace PresetNames
 {
     namespace
     {
+        bool holdsSeparator (const juce::String& text)
+        {
+            return text.containsChar ('/') || text.containsChar ('\\');
+        }
+
         bool holdsSeparatorOrControl (const juce::String& text)
         {
             for (auto character : text)
-                if (character == '/' || character == '\\' || character < 0x20 || character == 0x7f)
+                if (character < 0x20 || character == 0x7f)
                     return true;
 
-            return false;
+            return holdsSeparator (text);
         }
     }
 
@@ -57,6 +62,6 @@ namespace PresetNames
     bool isPlainFileName (const juce::String& fileName)
     {
         return fileName.isNotEmpty() && fileName != "." && fileName != ".."
-            && ! holdsSeparatorOrControl (fileName);
+            && ! holdsSeparator (fileName);
     }
 }

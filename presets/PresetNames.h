@@ -32,6 +32,7 @@ namespace PresetNames
     juce::Result checkPresetCategory (const juce::String& category);
 
     // True when fileName is a single, ordinary entry of a folder: not empty,
-    // not "." or "..", no separator, no control character.
+    // not "." or "..", no separator. Control characters are allowed: a file
+    // copied into the folder may hold one, and it is still that folder's.
     bool isPlainFileName (const juce::String& fileName);
 }

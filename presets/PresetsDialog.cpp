@@ -58,6 +58,7 @@ void PresetsDialog::show (bool shouldSave, juce::String messageToShow)
     saveMode = shouldSave;
     message = std::move (messageToShow);
     keepOpenAfterClick = false;
+    notice = false;
 
     okButton.setToggleState (false, juce::dontSendNotification);
     cancelButton.setToggleState (false, juce::dontSendNotification);
@@ -87,6 +88,13 @@ void PresetsDialog::show (bool shouldSave, juce::String messageToShow)
 
 void PresetsDialog::refuse (const juce::String& reason)
 {
+    if (! isVisible())
+    {
+        show (false, reason);
+        notice = true;
+        return;
+    }
+
     message = reason;
     keepOpenAfterClick = true;
     // Lets Return click Ok again once the name is corrected.

@@ -22,13 +22,17 @@ public:
     // as a bare confirmation.
     void show (bool saveMode, juce::String message);
 
-    // Called by Ok's listener when it cannot do what was asked (a name the
-    // file system cannot hold, a failed write): the dialog stays open with
-    // the reason as its message and the typed name kept, so it can be put
-    // right; Ok (or Return) can be used again.
+    // Tells the user why something asked of the preset bar cannot be done
+    // (a blank name or one the file system cannot hold, a failed write or
+    // deletion). Called by Ok's listener, the dialog stays open with the
+    // reason as its message and the typed name kept, so it can be put right;
+    // Ok (or Return) can be used again. Called while the dialog is hidden (a
+    // Save from the menu), it opens with the reason alone, as a notice.
     void refuse (const juce::String& reason);
 
     const juce::String& getMessage() const noexcept { return message; }
+    // Shown by refuse() with nothing asked: Ok and Cancel only close it.
+    bool isNotice() const noexcept { return notice; }
 
     // The categories offered for new presets, in the order of their item IDs
     // (1 to 7).
@@ -41,6 +45,7 @@ private:
     juce::String message;
     // Set by refuse() during an Ok click; Ok's handler then leaves the dialog open.
     bool keepOpenAfterClick = false;
+    bool notice = false;
 
 public:
     // Before the children, which it styles and must outlive.

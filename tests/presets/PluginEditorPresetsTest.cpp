@@ -358,14 +358,16 @@ TEST_F (PresetBarTest, SaveAsCutsLongNamesAndOverwritesAnExistingPreset)
     EXPECT_EQ (box().getSelectedId(), 5);
 }
 
-TEST_F (PresetBarTest, SaveAsWithABlankNameWritesNothingAndCloses)
+TEST_F (PresetBarTest, SaveAsWithABlankNameWritesNothingAndSaysWhy)
 {
     makeBar();
 
     for (auto* blank : { "", "   ", "\t " })
     {
         saveAs (1, blank);
-        EXPECT_FALSE (dialog.isVisible());
+        EXPECT_TRUE (dialog.isVisible());
+        EXPECT_EQ (dialog.getMessage(), "A preset needs a name.");
+        GuiTest::Mouse (dialog).click ({ 410.0f, 430.0f });  // Cancel
     }
 
     EXPECT_TRUE (presetFileNames().isEmpty());

@@ -31,22 +31,28 @@ DeferredParameterChanges::DeferredParameterChanges (juce::AudioProcessorValueTre
 {
 }
 
-bool DeferredParameterChanges::setQuietly (Param p, float normalisedValue)
+void DeferredParameterChanges::setQuietly (Param p, float normalisedValue)
 {
     auto* parameter = apvts.getParameter (id (p));
+    auto& raw = *apvts.getRawParameterValue (id (p));
     const auto before = parameter->getValue();
+    const auto heard = raw.load();
     parameter->setValue (juce::jlimit (0.0f, 1.0f, normalisedValue));
 
     // What the framework's own listener would store: the parameter's value
     // read back through its range.
-    apvts.getRawParameterValue (id (p))->store (parameter->convertFrom0to1 (parameter->getValue()));
-    return parameter->getValue() != before;
+    raw.store (parameter->convertFrom0to1 (parameter->getValue()));
+
+    if (parameter->getValue() != before && ! pending.changed[(size_t) p])
+    {
+        pending.changed.set ((size_t) p);
+        pending.heardValues[(size_t) p] = heard;
+    }
 }
 
 void DeferredParameterChanges::write (Param p, float normalisedValue, const juce::var& treeValue)
 {
-    if (setQuietly (p, normalisedValue))
-        pending.set ((size_t) p);
+    setQuietly (p, normalisedValue);
 
     // The tree's listeners (the editor's among them) hear of it now, the
     // framework's own finds the parameter already there. Written as the
@@ -82,8 +88,7 @@ void DeferredParameterChanges::replaceState (juce::ValueTree newState)
                                 ? parameter->convertTo0to1 ((float) children.getLast().getProperty (paramValue))
                                 : parameter->getDefaultValue();
 
-        if (setQuietly (p, target))
-            pending.set ((size_t) i);
+        setQuietly (p, target);
 
         const auto plain = apvts.getRawParameterValue (id (p))->load();
 
@@ -106,15 +111,24 @@ void DeferredParameterChanges::replaceState (juce::ValueTree newState)
     apvts.replaceState (newState);
 }
 
-DeferredParameterChanges::Changed DeferredParameterChanges::take() noexcept
+DeferredParameterChanges::Announcement DeferredParameterChanges::take()
 {
-    return std::exchange (pending, Changed());
+    if (pending.any())
+        apvts.copyState();  // its flush: the only way in to the write-backs
+
+    return std::exchange (pending, Announcement());
 }
 
-void DeferredParameterChanges::announce (const Changed& changed) const
+void DeferredParameterChanges::announce (const Announcement& announcement) const
 {
     for (int i = 0; i < numParameters; ++i)
-        if (changed[(size_t) i])
-            if (auto* parameter = apvts.getParameter (id ((Param) i)))
-                parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    {
+        if (! announcement.changed[(size_t) i])
+            continue;
+
+        const auto p = (Param) i;
+        auto* parameter = apvts.getParameter (id (p));
+        apvts.getRawParameterValue (id (p))->store (announcement.heardValues[(size_t) i]);
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bitset>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,11 +22,33 @@
 // operation, and the host and the parameters' own listeners (the editor's
 // attachments) hear of every changed parameter right after it.
 //
+// The parameter state's own listeners (the EQ view is one) are told by the
+// framework's adapter, a listener of the parameter that passes a change on
+// only when the parameter's value differs from the raw value it keeps, and
+// the raw value is that same number. So just before each changed parameter is
+// told, its raw value is put back to what its listeners last heard, and the
+// adapter, told with the others, sees the change, stores the new raw value
+// again and passes it on. Meanwhile the rebuild is held (the audio thread
+// must not configure the model from a value put back), and the framework's
+// pending write-backs of raw values into the tree are done before the lock is
+// released (one made while a value is put back would write it into the tree).
+//
 // Used only through StateTreeAccess, on the thread that holds it.
 class DeferredParameterChanges
 {
 public:
     using Changed = std::bitset<ParameterIDs::numParameters>;
+
+    // What an operation changed, to be told after the lock is released.
+    struct Announcement
+    {
+        Changed changed;
+        // Each changed parameter's raw value before the operation: what its
+        // listeners at the parameter state last heard.
+        std::array<float, ParameterIDs::numParameters> heardValues {};
+
+        bool any() const noexcept { return changed.any(); }
+    };
 
     explicit DeferredParameterChanges (juce::AudioProcessorValueTreeState& parameterState);
 
@@ -42,17 +65,19 @@ public:
     // has, and a parameter without one gets one.
     void replaceState (juce::ValueTree newState);
 
-    // Under the lock: what changed since the last take.
-    Changed take() noexcept;
+    // Under the lock: what changed since the last take. When anything did,
+    // the framework's pending write-backs into the tree are done first.
+    Announcement take();
 
-    // After the lock is released: every changed parameter's listeners and the
-    // host are told its current value, as a write of it would have told them.
-    void announce (const Changed& changed) const;
+    // After the lock is released, with the rebuild held: every changed
+    // parameter's listeners, the parameter state's and the host are told its
+    // current value, as a write of it would have told them.
+    void announce (const Announcement& announcement) const;
 
 private:
-    // The parameter, its raw value and nothing else; true when it moved.
-    bool setQuietly (ParameterIDs::Param p, float normalisedValue);
+    // The parameter, its raw value and nothing else, noted when it moved.
+    void setQuietly (ParameterIDs::Param p, float normalisedValue);
 
     juce::AudioProcessorValueTreeState& apvts;
-    Changed pending;
+    Announcement pending;
 };

@@ -38,17 +38,25 @@ StateTreeAccess::StateTreeAccess (const juce::AudioProcessorValueTreeState& para
 
 StateTreeAccess::~StateTreeAccess()
 {
-    DeferredParameterChanges::Changed changed;
+    DeferredParameterChanges::Announcement announcement;
 
     if (owner != nullptr && --owner->stateAccessDepth == 0)
-        changed = owner->deferredParameterChanges.take();
+        announcement = owner->deferredParameterChanges.take();
+
+    // Raised before the release, so that no rebuild is claimed between the
+    // operation's own hold and the announcement.
+    if (announcement.any())
+        owner->handover.holdRebuild();
 
     lock.exit();
 
     // Told after the release, so that whatever the listeners do (the host's
     // performEdit among them) may take the lock or wait for a thread that does.
-    if (changed.any())
-        owner->deferredParameterChanges.announce (changed);
+    if (announcement.any())
+    {
+        owner->deferredParameterChanges.announce (announcement);
+        owner->handover.setStateChangeInProgress (false);
+    }
 }
 
 void StateTreeAccess::writeParameter (ParameterIDs::Param p, float normalisedValue) const

@@ -1,5 +1,8 @@
 #include "processor/DeferredParameterChanges.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
     using namespace ParameterIDs;
@@ -31,28 +34,22 @@ DeferredParameterChanges::DeferredParameterChanges (juce::AudioProcessorValueTre
 {
 }
 
-void DeferredParameterChanges::setQuietly (Param p, float normalisedValue)
+bool DeferredParameterChanges::setQuietly (Param p, float normalisedValue)
 {
     auto* parameter = apvts.getParameter (id (p));
-    auto& raw = *apvts.getRawParameterValue (id (p));
     const auto before = parameter->getValue();
-    const auto heard = raw.load();
     parameter->setValue (juce::jlimit (0.0f, 1.0f, normalisedValue));
 
     // What the framework's own listener would store: the parameter's value
     // read back through its range.
-    raw.store (parameter->convertFrom0to1 (parameter->getValue()));
-
-    if (parameter->getValue() != before && ! pending.changed[(size_t) p])
-    {
-        pending.changed.set ((size_t) p);
-        pending.heardValues[(size_t) p] = heard;
-    }
+    apvts.getRawParameterValue (id (p))->store (parameter->convertFrom0to1 (parameter->getValue()));
+    return parameter->getValue() != before;
 }
 
 void DeferredParameterChanges::write (Param p, float normalisedValue, const juce::var& treeValue)
 {
-    setQuietly (p, normalisedValue);
+    if (setQuietly (p, normalisedValue))
+        pending.set ((size_t) p);
 
     // The tree's listeners (the editor's among them) hear of it now, the
     // framework's own finds the parameter already there. Written as the
@@ -88,7 +85,8 @@ void DeferredParameterChanges::replaceState (juce::ValueTree newState)
                                 ? parameter->convertTo0to1 ((float) children.getLast().getProperty (paramValue))
                                 : parameter->getDefaultValue();
 
-        setQuietly (p, target);
+        if (setQuietly (p, target))
+            pending.set ((size_t) i);
 
         const auto plain = apvts.getRawParameterValue (id (p))->load();
 
@@ -111,24 +109,27 @@ void DeferredParameterChanges::replaceState (juce::ValueTree newState)
     apvts.replaceState (newState);
 }
 
-DeferredParameterChanges::Announcement DeferredParameterChanges::take()
+DeferredParameterChanges::Changed DeferredParameterChanges::take() noexcept
 {
-    if (pending.any())
-        apvts.copyState();  // its flush: the only way in to the write-backs
-
-    return std::exchange (pending, Announcement());
+    return std::exchange (pending, Changed());
 }
 
-void DeferredParameterChanges::announce (const Announcement& announcement) const
+void DeferredParameterChanges::announce (const Changed& changed) const
 {
     for (int i = 0; i < numParameters; ++i)
     {
-        if (! announcement.changed[(size_t) i])
+        if (! changed[(size_t) i])
             continue;
 
         const auto p = (Param) i;
         auto* parameter = apvts.getParameter (id (p));
-        apvts.getRawParameterValue (id (p))->store (announcement.heardValues[(size_t) i]);
+        auto& raw = *apvts.getRawParameterValue (id (p));
+
+        // Away from zero, so that a truncating reader keeps the integer.
+        const auto value = raw.load();
+        raw.store (std::nextafter (value, value < 0.0f ? -std::numeric_limits<float>::infinity()
+                                                       : std::numeric_limits<float>::infinity()));
+
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
     }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <bitset>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,31 +23,20 @@
 //
 // The parameter state's own listeners (the EQ view is one) are told by the
 // framework's adapter, a listener of the parameter that passes a change on
-// only when the parameter's value differs from the raw value it keeps, and
-// the raw value is that same number. So just before each changed parameter is
-// told, its raw value is put back to what its listeners last heard, and the
-// adapter, told with the others, sees the change, stores the new raw value
-// again and passes it on. Meanwhile the rebuild is held (the audio thread
-// must not configure the model from a value put back), and the framework's
-// pending write-backs of raw values into the tree are done before the lock is
-// released (one made while a value is put back would write it into the tree).
+// only when the parameter's value differs from the raw value it keeps; and
+// the raw value, set under the lock, already holds it. So just before each
+// changed parameter is told, its raw value is moved one float step away from
+// zero: the adapter then sees a change, stores the true value again and tells
+// its listeners. A step that small is a difference nobody else can act on:
+// the engine, a rebuild or a save that reads it meanwhile reads the value to
+// within one part in ten million, and an integer parameter, read truncated,
+// keeps its integer.
 //
 // Used only through StateTreeAccess, on the thread that holds it.
 class DeferredParameterChanges
 {
 public:
     using Changed = std::bitset<ParameterIDs::numParameters>;
-
-    // What an operation changed, to be told after the lock is released.
-    struct Announcement
-    {
-        Changed changed;
-        // Each changed parameter's raw value before the operation: what its
-        // listeners at the parameter state last heard.
-        std::array<float, ParameterIDs::numParameters> heardValues {};
-
-        bool any() const noexcept { return changed.any(); }
-    };
 
     explicit DeferredParameterChanges (juce::AudioProcessorValueTreeState& parameterState);
 
@@ -65,19 +53,18 @@ public:
     // has, and a parameter without one gets one.
     void replaceState (juce::ValueTree newState);
 
-    // Under the lock: what changed since the last take. When anything did,
-    // the framework's pending write-backs into the tree are done first.
-    Announcement take();
+    // Under the lock: what changed since the last take.
+    Changed take() noexcept;
 
-    // After the lock is released, with the rebuild held: every changed
-    // parameter's listeners, the parameter state's and the host are told its
-    // current value, as a write of it would have told them.
-    void announce (const Announcement& announcement) const;
+    // After the lock is released: every changed parameter's listeners, those
+    // at the parameter state and the host are told its current value, as a
+    // write of it would have told them.
+    void announce (const Changed& changed) const;
 
 private:
-    // The parameter, its raw value and nothing else, noted when it moved.
-    void setQuietly (ParameterIDs::Param p, float normalisedValue);
+    // The parameter, its raw value and nothing else; true when it moved.
+    bool setQuietly (ParameterIDs::Param p, float normalisedValue);
 
     juce::AudioProcessorValueTreeState& apvts;
-    Announcement pending;
+    Changed pending;
 };

@@ -38,25 +38,17 @@ StateTreeAccess::StateTreeAccess (const juce::AudioProcessorValueTreeState& para
 
 StateTreeAccess::~StateTreeAccess()
 {
-    DeferredParameterChanges::Announcement announcement;
+    DeferredParameterChanges::Changed changed;
 
     if (owner != nullptr && --owner->stateAccessDepth == 0)
-        announcement = owner->deferredParameterChanges.take();
-
-    // Raised before the release, so that no rebuild is claimed between the
-    // operation's own hold and the announcement.
-    if (announcement.any())
-        owner->handover.holdRebuild();
+        changed = owner->deferredParameterChanges.take();
 
     lock.exit();
 
     // Told after the release, so that whatever the listeners do (the host's
     // performEdit among them) may take the lock or wait for a thread that does.
-    if (announcement.any())
-    {
-        owner->deferredParameterChanges.announce (announcement);
-        owner->handover.setStateChangeInProgress (false);
-    }
+    if (changed.any())
+        owner->deferredParameterChanges.announce (changed);
 }
 
 void StateTreeAccess::writeParameter (ParameterIDs::Param p, float normalisedValue) const

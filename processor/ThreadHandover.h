@@ -59,10 +59,6 @@ public:
     // count, so overlapping writers (a preset load while the resonator is
     // randomised) each keep the audio thread waiting until they are done.
     void setStateChangeInProgress (bool inProgress) noexcept;
-    // A hold that requests nothing, released as the others are: while the
-    // parameters a state change wrote are told to their listeners
-    // (processor/DeferredParameterChanges.h).
-    void holdRebuild() noexcept { stateChangeHolds.fetch_add (1); }
     bool isStateChangeInProgress() const noexcept { return stateChangeHolds.load() > 0; }
 
     // ---- Rebuild, audio side (or a preparation while audio is stopped) ----------

@@ -223,8 +223,8 @@ namespace ParameterIDs
     // outside ASCII as a numeric reference of up to ten bytes, so the notes
     // stay below 10 KB of a file whatever they hold (the reader takes 1 MiB);
     // and the notes box lays out an unbroken word in a time that grows with
-    // the square of its length: at this length a key or a select-all takes a
-    // few milliseconds, at 30,000 characters seconds.
+    // the square of its length: at this length a key or a select-all takes
+    // about ten milliseconds, at 30,000 characters seconds.
     inline constexpr int maximumNotesLength = 1000;
 
     inline constexpr int numStateProperties = 51;

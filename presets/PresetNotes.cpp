@@ -1,6 +1,7 @@
 #include "presets/PresetNotes.h"
 
 #include "editor/Palette.h"
+#include "processor/ParameterIDs.h"
 
 PresetNotes::PresetNotes()
 {
@@ -16,6 +17,10 @@ PresetNotes::PresetNotes()
     textEditor.setColour (juce::TextEditor::highlightColourId, paletteDark.withMultipliedBrightness (8.0f));
 
     textEditor.setMultiLine (true, true);
+
+    // Typing and pasting stop at the length a preset file and the box's own
+    // layout are made for (processor/ParameterIDs.h).
+    textEditor.setInputRestrictions (ParameterIDs::maximumNotesLength);
 }
 
 PresetNotes::~PresetNotes()

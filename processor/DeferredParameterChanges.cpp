@@ -1,5 +1,8 @@
 #include "processor/DeferredParameterChanges.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
     using namespace ParameterIDs;
@@ -114,7 +117,19 @@ DeferredParameterChanges::Changed DeferredParameterChanges::take() noexcept
 void DeferredParameterChanges::announce (const Changed& changed) const
 {
     for (int i = 0; i < numParameters; ++i)
-        if (changed[(size_t) i])
-            if (auto* parameter = apvts.getParameter (id ((Param) i)))
-                parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    {
+        if (! changed[(size_t) i])
+            continue;
+
+        const auto p = (Param) i;
+        auto* parameter = apvts.getParameter (id (p));
+        auto& raw = *apvts.getRawParameterValue (id (p));
+
+        // Away from zero, so that a truncating reader keeps the integer.
+        const auto value = raw.load();
+        raw.store (std::nextafter (value, value < 0.0f ? -std::numeric_limits<float>::infinity()
+                                                       : std::numeric_limits<float>::infinity()));
+
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    }
 }

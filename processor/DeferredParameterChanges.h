@@ -21,6 +21,17 @@
 // operation, and the host and the parameters' own listeners (the editor's
 // attachments) hear of every changed parameter right after it.
 //
+// The parameter state's own listeners (the EQ view is one) are told by the
+// framework's adapter, a listener of the parameter that passes a change on
+// only when the parameter's value differs from the raw value it keeps; and
+// the raw value, set under the lock, already holds it. So just before each
+// changed parameter is told, its raw value is moved one float step away from
+// zero: the adapter then sees a change, stores the true value again and tells
+// its listeners. A step that small is a difference nobody else can act on:
+// the engine, a rebuild or a save that reads it meanwhile reads the value to
+// within one part in ten million, and an integer parameter, read truncated,
+// keeps its integer.
+//
 // Used only through StateTreeAccess, on the thread that holds it.
 class DeferredParameterChanges
 {
@@ -45,8 +56,9 @@ public:
     // Under the lock: what changed since the last take.
     Changed take() noexcept;
 
-    // After the lock is released: every changed parameter's listeners and the
-    // host are told its current value, as a write of it would have told them.
+    // After the lock is released: every changed parameter's listeners, those
+    // at the parameter state and the host are told its current value, as a
+    // write of it would have told them.
     void announce (const Changed& changed) const;
 
 private:

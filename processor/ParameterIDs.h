@@ -215,15 +215,23 @@ namespace ParameterIDs
         PropertyKind kind;
         double defaultValue;
         double minimum;
-        double maximum;
+        double maximum;           // for text properties: the most characters
         const char* defaultText;  // only for text properties
     };
+
+    // The most characters the notes hold. A preset file writes a character
+    // outside ASCII as a numeric reference of up to ten bytes, so the notes
+    // stay below 10 KB of a file whatever they hold (the reader takes 1 MiB);
+    // and the notes box lays out an unbroken word in a time that grows with
+    // the square of its length: at this length a key or a select-all takes
+    // about ten milliseconds, at 30,000 characters seconds.
+    inline constexpr int maximumNotesLength = 1000;
 
     inline constexpr int numStateProperties = 51;
 
     inline const std::array<PropertySpec, numStateProperties> statePropertyTable {{
         { &currentpreset, PropertyKind::integer, 0.0, 0.0, 1e9, nullptr },
-        { &presetnotes, PropertyKind::text, 0.0, 0.0, 0.0, "Preset notes" },
+        { &presetnotes, PropertyKind::text, 0.0, 0.0, (double) maximumNotesLength, "Preset notes" },
         { &mpemode, PropertyKind::integer, 0.0, 0.0, 1.0, nullptr },
         { &etype, PropertyKind::integer, 4.0, 1.0, 5.0, nullptr },
         { &gdtype, PropertyKind::integer, 1.0, 1.0, 2.0, nullptr },

@@ -70,8 +70,20 @@ namespace StateSanitiser
             {
                 const auto& name = *spec.identifier;
 
-                if (spec.kind == PropertyKind::text || ! state.hasProperty (name))
+                if (! state.hasProperty (name))
                     continue;
+
+                // A text is cut after its first characters (code points, as
+                // the notes box counts them), whatever their bytes.
+                if (spec.kind == PropertyKind::text)
+                {
+                    const auto text = state.getProperty (name).toString();
+
+                    if (text.length() > (int) spec.maximum)
+                        state.setProperty (name, text.substring (0, (int) spec.maximum), nullptr);
+
+                    continue;
+                }
 
                 const auto held = heldInDomain (state.getProperty (name), spec);
 

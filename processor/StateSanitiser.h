@@ -12,7 +12,8 @@ namespace StateSanitiser
     // Root properties of the state-property table: a value that reads as a
     // non-finite number falls back to the property's default, any other is
     // clamped to the property's range (integers are stored as integers,
-    // rigidities and positions as doubles). "PARAM" children whose "value" is
-    // not a finite number get their parameter's default value.
+    // rigidities and positions as doubles); a text longer than its most
+    // characters (the notes) is cut to them. "PARAM" children whose "value"
+    // is not a finite number get their parameter's default value.
     void sanitiseLoadedState (juce::ValueTree& state);
 }

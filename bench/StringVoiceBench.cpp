@@ -36,7 +36,8 @@ void startChord (StringVoicePool& pool, Mode mode, Register chordRegister)
         StringVoice& voice = pool.voices[v];
         const int m = chord[v];
         voice.setNote (pool.frequencyOf (m), pool.frequencyOf (m + 2), pool.frequencyOf (m >= 26 ? m - 2 : m),
-                       pool.frequencyOf (m + 14), pool.frequencyOf (m + 10), 7.0, 50.0, 20.0, 30.0, mode == bar);
+                       pool.frequencyOf (m + 14), pool.frequencyOf (m + 10), 7.0, 50.0, 20.0, 30.0, mode == bar,
+                       1.0);
         voice.noteOn (0.8);
         if (chordRegister == middleMoving)
         {

@@ -7,11 +7,12 @@ namespace BowedTuning
 {
 // Measured by tools/bowed-tuning/BowedTuningTable.cpp (skarnvel_bowed_tuning),
 // which plays each note on a bowed voice at the default settings (velocity
-// 100), without this table, and finds the grid detune at which it sounds on
-// its pitch. Run it again, and paste its rows here, whenever the string
-// voice's scheme, its bow or its grid sizes change. A few notes at
-// inharmonicity 100 have no detune that reaches the note (the pitch jumps
-// over it where the grid changes size) and keep up to 9 cents.
+// 100), without this table and with the bow's own retuning off, and finds
+// the grid detune at which it sounds on its pitch. Run it again, and paste
+// its rows here, whenever the string voice's scheme, its bow or its grid
+// sizes change. A few notes at inharmonicity 100 have no detune that reaches
+// the note (the pitch jumps over it where the grid changes size) and start
+// up to 9 cents off; the bow's retuning takes them the rest of the way.
 const float gridCents[2][inharmonicityCount][noteCount] = {
     {   // 44100 Hz
         {   // inharmonicity 0, notes 24..84

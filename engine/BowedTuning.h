@@ -1,12 +1,14 @@
 #pragma once
 
-// The bowed string's tuning. The grids are tuned so that their lowest mode
-// sits on the note, but a bowed string does not sound its lowest mode: the
-// stick-slip motion locks all the partials of the stiff, lossy string into
-// one harmonic series, whose pitch lies a few cents to twenty cents off that
-// mode, by an amount that changes from note to note with the grid's size and
-// dispersion. Each note's grid is therefore tuned away from the note by a
-// measured amount, so that what is heard is the note.
+// The bowed string's starting tuning. The grids are tuned so that their
+// lowest mode sits on the note, but a bowed string does not sound its lowest
+// mode: the stick-slip motion locks all the partials of the stiff, lossy
+// string into one harmonic series, whose pitch lies a few cents to twenty
+// cents off that mode, by an amount that changes from note to note with the
+// grid's size and dispersion. Each note's grid therefore starts tuned away
+// from the note by the amount measured at the default settings; from there
+// the bow follows the pitch it hears (StringVoice), which also carries the
+// note onto its pitch at every other setting.
 namespace BowedTuning
 {
     constexpr int lowestNote = 24;

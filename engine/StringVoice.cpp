@@ -18,6 +18,27 @@ namespace
     // Headroom above the highest bend for the vibrato's 2.4 % swing.
     constexpr double vibratoHeadroom = 1.024;
 
+    // How far the bow may retune its grid from where it started: 50 cents
+    // down (2^(-50/1200)) and up to the vibrato's headroom. The retuning
+    // changes the stencil's coefficients only, never the grid, and the
+    // tuned frequency never passes the one the grid was sized for.
+    constexpr double lowestBowTuning = 0.97153194115360586;
+
+    // A slip is the string at the bow moving this much faster than the bow
+    // (in the friction law's units, in which the friction is strongest at a
+    // relative speed of 0.71): well past what the bow can hold, and well
+    // beyond the ripples that run past the bow while it sticks. The next
+    // slip is timed once the string has come back close to the bow.
+    constexpr double slipThreshold = -1.2;
+    constexpr double stickThreshold = -0.5;
+
+    // The share of each slip's timing error that retunes the grid, and the
+    // largest error (in periods) that counts: larger ones come from a stroke
+    // that has not yet found its one-slip motion, or from a motion with more
+    // slips per period, and tell nothing about the pitch.
+    constexpr double bowTuningGain = 0.3;
+    constexpr double lockedError = 0.03;
+
     constexpr double vibratoRate = 5.6;
 
     int gridSizeFor (double bound, int maxGridSize)
@@ -55,6 +76,31 @@ namespace
     // bow keeps at most the resting drive for this long after the note-on;
     // the resting drive itself, and any eased drive, are not changed.
     constexpr double bowSettleTime = 0.2;
+
+    // A soft stroke, started at the low force and speed a soft velocity
+    // gives, often never builds the one-slip motion either: at some notes
+    // the string settles into two or three slips a period, sounding the
+    // octave or the twelfth up to tens of dB above the note, which the
+    // resting force then holds. Strokes from this velocity up build it at
+    // every note. So the bow starts no softer than this, and a softer
+    // velocity instead lets the string's level rise slowly, over up to
+    // softAttackTime for the softest, as a gentle stroke's does.
+    constexpr double firmStroke = 0.708;
+    constexpr double softAttackTime = 0.2;
+
+    // The bow's place along the string (0..1) at a bow position (0..1), as
+    // the bowed excitation index takes it.
+    constexpr double bowPlace (double position) { return 0.02 + 0.15 * std::clamp (position, 0.0, 1.0); }
+
+    // The bow's force at rest is set for the usual bow position (70). Off
+    // it, the string keeps its one-slip motion only with less force: with
+    // the same force it falls, at some notes, into a motion with two or
+    // three slips a period that sounds the octave and wanders in pitch.
+    // Measured over the keyboard, the force falls as a power of the place
+    // on either side.
+    constexpr double usualBowPlace = bowPlace (0.7);
+    constexpr double forceFallTowardsBridge = 0.38;
+    constexpr double forceFallAwayFromBridge = 1.0;
 
     int clampIndex (int index, int gridSize)
     {
@@ -270,9 +316,11 @@ void StringVoice::stepGrid (double* __restrict next, const double* __restrict cu
 }
 
 void StringVoice::setNote (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
-                           double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar)
+                           double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar,
+                           double tuningRatio)
 {
     const double k = dt;
+    pitchRatio = tuningRatio > 0.0 ? tuningRatio : 1.0;
 
     noteFrequency = std::max (noteFreq, lowestFrequency);
     bendUpFrequency[0] = std::max (upFreq0, lowestFrequency);
@@ -311,6 +359,7 @@ void StringVoice::setNote (double noteFreq, double upFreq0, double downFreq0, do
     const double maxFrequency[2] = { (bowed ? noteFrequency : bendUpFrequency[0]) * vibratoHeadroom,
                                      bowed ? 50.0 : bendUpFrequency[1] * vibratoHeadroom };
     const int maxGridSize[2] = { maxGridSize0, maxGridSize1 };
+    bowFrequencyLimit = maxFrequency[0];
     for (int grid = 0; grid < 2; ++grid)
     {
         const double gamma = 2.0 * maxFrequency[grid] / std::sqrt (1.0 + stiffnessTerm);
@@ -345,9 +394,23 @@ void StringVoice::noteOn (double velocity)
     if (bowed)
     {
         bowSettleSamples = static_cast<int32_t> (std::ceil (bowSettleTime / dt));
-        bowPressure = v;
-        bowForce = 0.4 * v * v;
-        bowVelocity = 0.3 * v * v;
+        bowTuning = 1.0;
+        bowTarget = noteFrequency / pitchRatio;
+        bowReferencePhase = 0.0;
+        slipCount = 0;
+        lastRepeatDepth = 0;
+        lastRelative = 0.0;
+        slipArmed = false;
+        const double place = bowPlace (pluckPosition);
+        bowForceScale = place < usualBowPlace ? std::pow (place / usualBowPlace, forceFallTowardsBridge)
+                                              : std::pow (usualBowPlace / place, forceFallAwayFromBridge);
+        const double stroke = std::max (v, firmStroke);
+        bowPressure = stroke;
+        bowForce = 0.4 * stroke * stroke;
+        bowVelocity = 0.3 * stroke * stroke;
+        const double softness = 1.0 - v / firmStroke;
+        attackGain = softness > 0.0 ? 0.0 : 1.0;
+        attackStep = softness > 0.0 ? dt / (softness * softAttackTime) : 0.0;
         excitationIndex[1] = 1;
         const int n0 = gridSize[0];
         excitationIndex[0] = clampIndex (static_cast<int> (std::floor (n0 * 0.02)) + 1
@@ -421,17 +484,18 @@ void StringVoice::noteOff (bool quick)
 
 void StringVoice::takeNote (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
                             double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar,
-                            double velocity)
+                            double velocity, double tuningRatio)
 {
     if (! active)
     {
-        setNote (noteFreq, upFreq0, downFreq0, upFreq1, downFreq1, sustain, tone, inharmonicity, chorus, isPitchedBar);
+        setNote (noteFreq, upFreq0, downFreq0, upFreq1, downFreq1, sustain, tone, inharmonicity, chorus, isPitchedBar,
+                 tuningRatio);
         noteOn (velocity);
         return;
     }
 
     waitingNote = { { noteFreq, upFreq0, downFreq0, upFreq1, downFreq1 }, sustain, tone, inharmonicity, chorus,
-                    velocity, pluckPosition, isPitchedBar, false };
+                    velocity, tuningRatio, pluckPosition, isPitchedBar, false };
     noteWaiting = true;
 
     // The waiting note starts with the wheel and vibrato at rest, as on a
@@ -456,11 +520,64 @@ void StringVoice::startWaitingNote()
     mpeValue = keptMpeValue;
     pluckPosition = note.pluckPosition;
     setNote (note.frequencies[0], note.frequencies[1], note.frequencies[2], note.frequencies[3], note.frequencies[4],
-             note.sustain, note.tone, note.inharmonicity, note.chorus, note.pitchedBar);
+             note.sustain, note.tone, note.inharmonicity, note.chorus, note.pitchedBar, note.pitchRatio);
     noteOn (note.velocity);
     vibratoDepth = keptVibratoDepth;
     if (note.released)
         noteOff (false);
+}
+
+void StringVoice::followSlip (double relative)
+{
+    const double cyclesPerStep = bowTarget * dt;
+    bowReferencePhase += cyclesPerStep;
+    if (bowReferencePhase >= 1.0)
+        bowReferencePhase -= 1.0;
+
+    if (slipArmed && relative < slipThreshold)
+    {
+        // The slip began between the last step and this one; its phase on
+        // the reference, to a fraction of a step.
+        const double fraction = (slipThreshold - lastRelative) / (relative - lastRelative);
+        const double phase = bowReferencePhase - (1.0 - fraction) * cyclesPerStep;
+        // Whole periods of the reference after an earlier slip, less that
+        // slip's phase: the share of a period the string was late by (early
+        // when negative), which is also, to first order, how flat it sounds.
+        // The newest earlier slip at nearly the same phase is the same slip
+        // of the motion a period (or more) before.
+        int repeatDepth = 0; // 0: no earlier slip at this phase
+        for (int s = 0; s < slipCount && repeatDepth == 0; ++s)
+        {
+            double late = phase - slipPhases[s];
+            late -= std::floor (late + 0.5);
+            if (std::abs (late) < lockedError)
+            {
+                repeatDepth = s + 1;
+                // Only a motion that repeats the same pattern of slips twice
+                // in a row tells the pitch: a stroke that has not yet found
+                // its motion, or one passing between motions, may slip at a
+                // repeated phase by chance. And the bow listens only once
+                // the stroke has settled: the tuning it started from is
+                // near enough for the string to find its motion, and
+                // retuning while it does would change which motion it finds.
+                if (repeatDepth == lastRepeatDepth && bowSettleSamples == 0)
+                {
+                    bowTuning = std::clamp (bowTuning * (1.0 + bowTuningGain * late), lowestBowTuning,
+                                            vibratoHeadroom);
+                    coefficientsDetuned = true;
+                }
+            }
+        }
+        lastRepeatDepth = repeatDepth;
+        for (int s = slipMemory - 1; s > 0; --s)
+            slipPhases[s] = slipPhases[s - 1];
+        slipPhases[0] = phase;
+        slipCount = std::min (slipCount + 1, static_cast<int32_t> (slipMemory));
+        slipArmed = false;
+    }
+    else if (relative > stickThreshold)
+        slipArmed = true;
+    lastRelative = relative;
 }
 
 void StringVoice::advance()
@@ -511,18 +628,21 @@ void StringVoice::advance()
             vibratoRan = true;
         }
 
+        if (bowed)
+            bowTarget = f0 / pitchRatio;
+
         if (vibratoRan || changed)
         {
-            updateGridCoefficients (0, f0);
+            updateGridCoefficients (0, bowed ? std::min (f0 * bowTuning, bowFrequencyLimit) : f0);
             if (! bowed)
                 updateGridCoefficients (1, f1);
             coefficientsDetuned = true;
         }
         else if (coefficientsDetuned)
         {
-            // The bend came back to rest (or the vibrato stopped): tune the
-            // grids back to the note once.
-            updateGridCoefficients (0, noteFrequency);
+            // The bend came back to rest (or the vibrato stopped, or the bow
+            // retuned its grid): tune the grids back to the note once.
+            updateGridCoefficients (0, bowed ? std::min (noteFrequency * bowTuning, bowFrequencyLimit) : noteFrequency);
             if (! bowed)
                 updateGridCoefficients (1, octaveFrequency);
             coefficientsDetuned = false;
@@ -557,7 +677,7 @@ double StringVoice::nextSample (double pickup)
                 drive = std::min (drive, restDrive);
         }
         const double step = bowPressure * 0.005 + 0.00005;
-        const double forceTarget = drive * 1.2 + 0.2;
+        const double forceTarget = (drive * 1.2 + 0.2) * bowForceScale;
         const double velocityTarget = drive * 0.35 + 0.25;
         if (forceTarget - bowForce > step)
             bowForce += step;
@@ -585,6 +705,9 @@ double StringVoice::nextSample (double pickup)
                 break;
         }
         newest[0][i] -= strength * v * std::exp (-v * v);
+
+        if (bowFollowsPitch && ! released)
+            followSlip (relative);
     }
     else
     {
@@ -626,7 +749,15 @@ double StringVoice::nextSample (double pickup)
     double grid0Value = readGrid (newest[0], gridSize[0]);
     double grid1Value = 0.0;
     if (bowed)
+    {
         grid0Value *= 350.0;
+        if (attackGain < 1.0)
+        {
+            // A quadratic rise, which the ear hears as a gradual swell.
+            grid0Value *= attackGain * attackGain;
+            attackGain = std::min (attackGain + attackStep, 1.0);
+        }
+    }
     else
         grid1Value = readGrid (newest[1], gridSize[1]) * 0.75;
 

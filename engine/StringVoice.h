@@ -43,9 +43,13 @@ struct StringVoice
     void reset();
 
     // Prepares both grids for a note. The bend frequencies are the targets of
-    // a full upward and downward bend of grid 0 and grid 1.
+    // a full upward and downward bend of grid 0 and grid 1. A bowed note's
+    // frequencies may carry a tuning factor over the pitch it is to sound
+    // (tuningRatio, 1 for none): the bow starts from that tuning and keeps
+    // the heard pitch on the frequencies divided by it.
     void setNote (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
-                  double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar);
+                  double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar,
+                  double tuningRatio);
 
     // Starts the prepared note (velocity 0..1).
     void noteOn (double velocity);
@@ -64,7 +68,7 @@ struct StringVoice
     // timbre and vibrato depth sent to it meanwhile.
     void takeNote (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
                    double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar,
-                   double velocity);
+                   double velocity, double tuningRatio);
 
     // One time step of the grids; applies bends and vibrato first.
     void advance();
@@ -155,6 +159,35 @@ struct StringVoice
     double bowPressure = 0.0;
     // Model samples left in which the bow's drive stays at most at rest.
     int32_t bowSettleSamples = 0;
+    // The bow's force at rest relative to that at the usual bow position.
+    double bowForceScale = 1.0;
+    // The level of a soft stroke rises with this gain (1 once it has risen).
+    double attackGain = 1.0;
+    double attackStep = 0.0;
+
+    // The bowed grid's tuning follows what it sounds. A bowed stiff string
+    // does not sound its lowest mode but the period of its stick-slip
+    // motion, which lies up to tens of cents off that mode, by an amount no
+    // formula gives: it changes with the grid, the stiffness, the losses and
+    // the bow's place, and some settings have more than one such motion. So
+    // each slip is timed against a reference running at the pitch the note
+    // is to sound (bent, with vibrato), and grid 0 is retuned by the error,
+    // as a player's finger follows the ear.
+    bool bowFollowsPitch = true; // off only to measure the scheme itself
+    double pitchRatio = 1.0;     // of the note's frequencies over the pitch to sound
+    double bowTuning = 1.0;      // the bow's own factor on grid 0's frequency
+    double bowFrequencyLimit = 0.0; // the grid is stable up to this
+    double bowTarget = 261.63;      // the reference's frequency
+    double bowReferencePhase = 0.0; // cycles, 0..1
+    // The phases of this note's latest slips, newest first; slipCount of
+    // them hold one. A motion may slip more than once a period.
+    static constexpr int slipMemory = 3;
+    double slipPhases[slipMemory] = {};
+    int32_t slipCount = 0;
+    // How many slips back the last slip found one at its phase (0: none).
+    int32_t lastRepeatDepth = 0;
+    double lastRelative = 0.0;
+    bool slipArmed = false;
 
     int32_t gridSize[2] = { minGridSize, minGridSize };
     int32_t excitationIndex[2] = { 1, 1 };
@@ -182,6 +215,7 @@ struct StringVoice
         double inharmonicity = 0.0;
         double chorus = 0.0;
         double velocity = 0.0;
+        double pitchRatio = 1.0;
         double pluckPosition = 0.0; // as at the note-on: the plug-in rewrites it every block
         bool pitchedBar = false;
         bool released = false; // its note-off came before it started
@@ -191,4 +225,8 @@ struct StringVoice
 
 private:
     void startWaitingNote();
+    // Times a slip of the bowed string against the reference and retunes
+    // grid 0 by the error; `relative` is the string's velocity at the bow
+    // less the bow's, before friction.
+    void followSlip (double relative);
 };

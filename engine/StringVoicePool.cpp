@@ -90,16 +90,19 @@ void StringVoicePool::noteOn (int note, int channel, double velocity, double cha
 
     double frequencies[5];
     noteFrequenciesOf (note, frequencies);
+    double tuning = 1.0;
     if (bowed)
     {
-        // Bends and vibrato then move from the tuned pitch.
-        const double tuning = BowedTuning::gridRatio (note, modelRate, inharmonicity);
+        // The bow starts from the tuning measured at the usual settings and
+        // follows the note's pitch from there; bends and vibrato move from
+        // the tuned pitch.
+        tuning = BowedTuning::gridRatio (note, modelRate, inharmonicity);
         for (double& frequency : frequencies)
             frequency *= tuning;
     }
     const double startVelocity = mpe ? velocity * 1.2 : velocity;
     voice.takeNote (frequencies[0], frequencies[1], frequencies[2], frequencies[3], frequencies[4], sustain, tone,
-                    inharmonicity, chorus, pitchedBar, startVelocity);
+                    inharmonicity, chorus, pitchedBar, startVelocity, tuning);
 
     // A voice taken over answers to the new note's key only.
     voiceKeys[v] = mpe ? channel : note;

@@ -48,7 +48,7 @@ struct StringVoicePool
     double frequencyOf (int note) const;
 
     // The five frequencies a voice needs for a note (of the note's pitch,
-    // before the bowed string's tuning): grid 0's note and its full bends up
+    // before the bowed string's starting tuning): grid 0's note and its full bends up
     // and down, grid 1's full bends up and down around its octave.
     void noteFrequenciesOf (int note, double (&frequencies)[5]) const;
 

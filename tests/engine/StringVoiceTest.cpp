@@ -55,7 +55,7 @@ void setNoteLikePool (const StringVoicePool& pool, StringVoice& voice, int note,
     double frequencies[5];
     pool.noteFrequenciesOf (note, frequencies);
     voice.setNote (frequencies[0], frequencies[1], frequencies[2], frequencies[3], frequencies[4], sustain, tone,
-                   inharmonicity, chorus, mode == Mode::bar);
+                   inharmonicity, chorus, mode == Mode::bar, 1.0);
 }
 
 double renderPoolSample (StringVoicePool& pool, double pickup)
@@ -463,7 +463,7 @@ TEST (StringVoice, BowedWheelWithoutMpeNeverRaisesPitch)
     // The same note, from the frequencies the pool gave it (the bowed tuning
     // included).
     reference.setNote (voice.noteFrequency, voice.bendUpFrequency[0], voice.bendDownFrequency[0],
-                       voice.bendUpFrequency[1], voice.bendDownFrequency[1], 7.0, 50.0, 0.0, 0.0, false);
+                       voice.bendUpFrequency[1], voice.bendDownFrequency[1], 7.0, 50.0, 0.0, 0.0, false, 1.0);
     reference.updateGridCoefficients (0, f0);
     EXPECT_DOUBLE_EQ (voice.neighbour[0], reference.neighbour[0]);
 }

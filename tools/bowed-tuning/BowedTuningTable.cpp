@@ -1,11 +1,12 @@
-// Measures the bowed string's tuning table (engine/BowedTuning.cpp) and
-// prints it as C++ rows: for each model rate, inharmonicity and note, the
+// Measures the bowed string's starting tuning table (engine/BowedTuning.cpp)
+// and prints it as C++ rows: for each model rate, inharmonicity and note, the
 // detune of grid 0 that makes the bowed note sound on its pitch.
 //
 // The voice is played as the instrument plays it at its default settings
 // (sustain 7, tone 50, chorus 0, bow position 70, pickup 70, velocity 100),
-// alone and without the table, and heard as a host hears it: the strongest
-// partial near the note, 0.3 s after the note-on, over at least 64 periods.
+// alone, without the table and without the bow's own retuning, and heard as
+// a host hears it: the strongest partial near the note, 0.3 s after the
+// note-on, over at least 64 periods.
 //
 // The heard pitch follows the grid's detune cent for cent, except that it
 // jumps by up to twenty cents where the detune changes the grid's size; on
@@ -45,8 +46,10 @@ namespace
         const double ratio = std::exp2 (detune / 1200.0);
         for (double& frequency : frequencies)
             frequency *= ratio;
+        // The bow's own retuning off: the scheme as it stands.
+        voice.bowFollowsPitch = false;
         voice.setNote (frequencies[0], frequencies[1], frequencies[2], frequencies[3], frequencies[4], 7.0, 50.0,
-                       inharmonicity, 0.0, false);
+                       inharmonicity, 0.0, false, ratio);
         voice.noteOn (velocity);
 
         const double target = noteFrequency (note);

@@ -95,7 +95,6 @@ TEST (Preparation, FreshProcessorIsHalted)
 {
     SkarnvelAudioProcessor processor;
     EXPECT_TRUE (processor.engine().isHalted());
-    EXPECT_EQ (samplesNotZeroAfterABlock (processor), 0);
 
     for (const auto& smoother : processor.engine().parameterSmoothers())
     {

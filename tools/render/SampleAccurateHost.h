@@ -27,8 +27,9 @@ public:
 
     // One block of the buffer's length: hands the buffer's channels to the
     // enabled outputs as they are (as many as the buffer has), delivers the
-    // events at their positions and puts back what the plug-in wrote. False when the plug-in refused the block or a message had
-    // no parameter to travel on.
+    // events at their positions and puts back what the plug-in wrote. False
+    // when the plug-in refused the block or a message had no parameter to
+    // travel on.
     bool process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi);
 
 private:

@@ -272,17 +272,50 @@ void Resonator::setSpringLinearTerms (int spring, double afreq, double stiffness
     record.linearCoefficientOld = damping - w * w / 2.0;
 }
 
-void Resonator::setSpringNonlinearity (int spring, double nonlin, double nonlinear)
+double Resonator::nonlinearCoefficientFor (int spring, double nonlin, double nonlinear) const
 {
-    if (! isSpring (spring))
-        return;
-
     const auto s = (std::size_t) spring;
     const double amount = sanitise (nonlin, ResonatorLimits::springNonlinearity, ResonatorLimits::defaultSpringNonlinearity[s]);
     const double scale = sanitise (nonlinear, ResonatorLimits::globalNonlinearity, ResonatorLimits::defaultGlobalNonlinearity);
 
     const double x = 0.1 * amount * scale;
-    springs[s].nonlinearCoefficient = -(x * x * x * x) / 2.0;
+    return -(x * x * x * x) / 2.0;
+}
+
+void Resonator::setSpringNonlinearity (int spring, double nonlin, double nonlinear)
+{
+    if (! isSpring (spring))
+        return;
+
+    ResonatorSpring& record = springs[(std::size_t) spring];
+    record.nonlinearCoefficient = record.nonlinearTarget = nonlinearCoefficientFor (spring, nonlin, nonlinear);
+    record.nonlinearFramesLeft = 0;
+}
+
+void Resonator::walkSpringNonlinearity (int spring, double nonlin, double nonlinear)
+{
+    if (! isSpring (spring))
+        return;
+
+    ResonatorSpring& record = springs[(std::size_t) spring];
+    const double target = nonlinearCoefficientFor (spring, nonlin, nonlinear);
+    if (target == record.nonlinearTarget)
+        return;
+
+    // Counted in model frames, so the walk sounds the same in any blocks.
+    const int frames = std::max (1, (int) std::lround (nonlinearityWalkSeconds / dt));
+    record.nonlinearTarget = target;
+    record.nonlinearStep = (target - record.nonlinearCoefficient) / frames;
+    record.nonlinearFramesLeft = frames;
+}
+
+void Resonator::finishSpringWalks()
+{
+    for (ResonatorSpring& spring : springs)
+    {
+        spring.nonlinearCoefficient = spring.nonlinearTarget;
+        spring.nonlinearFramesLeft = 0;
+    }
 }
 
 void Resonator::setInputBar (int bar)
@@ -347,7 +380,14 @@ void Resonator::step()
     // did to a bar they share.
     for (int s = 0; s < numSprings; ++s)
     {
-        const ResonatorSpring& spring = springs[(std::size_t) s];
+        ResonatorSpring& spring = springs[(std::size_t) s];
+
+        // The last step lands on the target itself, whatever the rounding
+        // of the steps before it.
+        if (spring.nonlinearFramesLeft > 0)
+            spring.nonlinearCoefficient = --spring.nonlinearFramesLeft == 0 ? spring.nonlinearTarget
+                                                                            : spring.nonlinearCoefficient + spring.nonlinearStep;
+
         if (! spring.on)
             continue;
 

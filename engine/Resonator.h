@@ -68,7 +68,18 @@ struct Resonator
     void setSpringPositions (int spring, double pos1, double pos2);
     void setSpringOn (int spring, bool on);
     void setSpringLinearTerms (int spring, double afreq, double stiffness, double t60);
+    // The cubic term at once (a rebuild, a test), or walked to in equal
+    // steps over nonlinearityWalkSeconds of model frames (a live change: a
+    // host's jump, a controller). Jumping under a stretched spring, the term
+    // throws the energy it stores into the bars at once, a burst of several
+    // times full scale; walked, the bars take it up as they ring. A walk to
+    // the value it already heads for goes on as it is.
     void setSpringNonlinearity (int spring, double nonlin, double nonlinear);
+    void walkSpringNonlinearity (int spring, double nonlin, double nonlinear);
+    // Every walk done: the springs take their targets now.
+    void finishSpringWalks();
+
+    static constexpr double nonlinearityWalkSeconds = 0.02;
 
     void setInputBar (int bar);
     void setInputMovement (double amount);  // 0..100, a sweep of amount x 0.005 Hz
@@ -112,6 +123,7 @@ struct Resonator
 
 private:
     void separateSpringEnds();
+    double nonlinearCoefficientFor (int spring, double nonlin, double nonlinear) const;
     double stabilityLoss (int bar) const;
     void keepSpringsOnGrid (int bar);
 

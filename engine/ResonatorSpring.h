@@ -17,6 +17,12 @@ struct ResonatorSpring
     double couplingFirst = 0.0;
     double couplingSecond = 0.0;
 
+    // Where a moved cubic term walks, by a fixed step per model frame for
+    // the frames left (none: it is there).
+    double nonlinearTarget = 0.0;
+    double nonlinearStep = 0.0;
+    std::int32_t nonlinearFramesLeft = 0;
+
     std::int32_t indexFirst = 1;
     std::int32_t indexSecond = 1;
 

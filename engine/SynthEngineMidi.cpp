@@ -85,6 +85,11 @@ void SynthEngine::handleNoteOn (int note, int channel, double velocity)
     stringVoices.setClock (modelFrame);
     startNote (note, channel, velocity);
 
+    // Silent, the bars rest and no spring is stretched: a nonlinearity moved
+    // in the meantime holds from the first frame on.
+    if (! soundActive)
+        resonator.finishSpringWalks();
+
     ++notesHeld;
     soundActive = true;
     silenceLevel = 0.1;

@@ -21,6 +21,7 @@ void SynthEngine::configureModel()
 
     configureResonatorGrids();
     updateBarsAndSprings();
+    resonator.finishSpringWalks();  // a rebuild starts from rest: nothing to walk
 
     // Excitation type and the string voices' mode.
     currentExcitationType = state.integer (StateSlot::etype);
@@ -114,7 +115,7 @@ void SynthEngine::updateBarsAndSprings()
     for (int spring = 0; spring < numSprings; ++spring)
     {
         resonator.setSpringLinearTerms (spring, raw (springFrequency (spring)), stiffness, raw (springDecay (spring)));
-        resonator.setSpringNonlinearity (spring, raw (springNonlinearity (spring)), nonlinear);
+        resonator.walkSpringNonlinearity (spring, raw (springNonlinearity (spring)), nonlinear);
     }
 }
 

@@ -51,8 +51,16 @@ void SkarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // Decaying tails of the grids and filters must not fall into denormals.
     juce::ScopedNoDenormals noDenormals;
 
+    // Not playing (no accepted rate yet, or a refused one), the instrument
+    // still owns its outputs: the framework's wrapper hands it scratch
+    // channels for the second bus that nobody else clears, and a host's own
+    // buffers hold whatever they held. Every channel gets zeros.
     if (synth.isHalted())
+    {
+        buffer.clear();
+        midi.clear();
         return;
+    }
 
     // A restored host state: configured before this block's notes and frames.
     if (const auto generation = handover.takeImmediateRebuild())

@@ -109,6 +109,50 @@ TEST (SynthEngineLiveParameters, ExcitationAndFilterFollowTheirParameters)
     }
 }
 
+TEST (SynthEngineLiveParameters, SpringNonlinearityWalksOverTwentyMillisecondsOfModelFrames)
+{
+    // At 96 kHz the model runs at 48 kHz: 960 frames are 1920 host samples.
+    struct Case { double rate; int hostSamplesPerFrame; int frames; };
+    const Case cases[] = { { 44100.0, 1, 882 }, { 48000.0, 1, 960 }, { 96000.0, 2, 960 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rate);
+        SynthEngineFixture fixture { {}, c.rate };
+        const auto& spring = fixture.engine.resonator.springs[3];
+        const double before = spring.nonlinearCoefficient;
+
+        // Under a sounding note, controller 24 puts the global scale at its
+        // top: x = 0.1 x 40 x 2.
+        fixture.noteOn (48, 100);
+        fixture.render (64 * c.hostSamplesPerFrame);
+        fixture.controller (24, 127);
+        const double target = -std::pow (8.0, 4.0) / 2.0;
+        EXPECT_EQ (spring.nonlinearCoefficient, before);
+
+        fixture.render ((c.frames - 1) * c.hostSamplesPerFrame);
+        EXPECT_NEAR (spring.nonlinearCoefficient, target + (before - target) / c.frames, 1e-9 * std::abs (target));
+
+        // The per-block update brings the same value: the walk goes on.
+        fixture.engine.updateLiveParameters (std::nullopt);
+        fixture.render (c.hostSamplesPerFrame);
+        EXPECT_EQ (spring.nonlinearCoefficient, target);
+
+        // A rebuild sets it at once.
+        fixture.set (P::spr3nonlin, 0.0f);
+        fixture.engine.configureModel();
+        fixture.engine.reset();
+        EXPECT_EQ (spring.nonlinearCoefficient, 0.0);
+
+        // So does the first note after a silence, as nothing is stretched.
+        fixture.set (P::spr3nonlin, 100.0f);
+        fixture.engine.updateLiveParameters (std::nullopt);
+        EXPECT_EQ (spring.nonlinearCoefficient, 0.0);
+        fixture.noteOn (48, 100);
+        EXPECT_EQ (spring.nonlinearCoefficient, -std::pow (20.0, 4.0) / 2.0);
+    }
+}
+
 TEST (SynthEngineModel, StringModesAndMpe)
 {
     struct Case { int etype; bool poolBowed, poolBar, voiceBowed; };

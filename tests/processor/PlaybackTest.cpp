@@ -45,6 +45,26 @@ namespace
             processor.apvts.state.setProperty (id, value, nullptr);
         }
     };
+
+    // One block with a note, into a host buffer that holds leftovers; the
+    // number of samples not written as zero.
+    int samplesNotZeroAfterABlock (SkarnvelAudioProcessor& processor)
+    {
+        juce::AudioBuffer<float> buffer (4, 64);
+        for (int ch = 0; ch < 4; ++ch)
+            for (int i = 0; i < 64; ++i)
+                buffer.setSample (ch, i, 0.25f * (float) ((i * 7 + ch) % 5) - 0.4f);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 3);
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (midi.getNumEvents(), 0);
+
+        int notZero = 0;
+        for (int ch = 0; ch < 4; ++ch)
+            for (int i = 0; i < 64; ++i)
+                notZero += buffer.getSample (ch, i) == 0.0f ? 0 : 1;
+        return notZero;
+    }
 }
 
 TEST (Preparation, AcceptedAndRefusedRates)
@@ -65,22 +85,9 @@ TEST (Preparation, AcceptedAndRefusedRates)
         EXPECT_EQ (playback.processor.engine().isHalted(), ! c.accepted);
         EXPECT_EQ (playback.processor.engine().isHalfRate(), c.halfRate);
 
-        // While halted the host's buffers and MIDI are left as they were.
-        playback.buffer.setSize (4, 64);
-        for (int ch = 0; ch < 4; ++ch)
-            for (int i = 0; i < 64; ++i)
-                playback.buffer.setSample (ch, i, 0.25f * (float) ((i * 7 + ch) % 5) - 0.5f);
-        const juce::AudioBuffer<float> before (playback.buffer);
-        playback.midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 3);
-        playback.processor.processBlock (playback.buffer, playback.midi);
-
-        bool untouched = true;
-        for (int ch = 0; ch < 4; ++ch)
-            for (int i = 0; i < 64; ++i)
-                untouched = untouched && playback.buffer.getSample (ch, i) == before.getSample (ch, i);
-
-        EXPECT_EQ (untouched, ! c.accepted);
-        EXPECT_EQ (playback.midi.getNumEvents(), c.accepted ? 0 : 1);
+        // While halted every channel of the host's buffer is written with
+        // zeros, whatever it held; no MIDI comes out either way.
+        EXPECT_EQ (samplesNotZeroAfterABlock (playback.processor) == 0, ! c.accepted);
     }
 }
 

@@ -70,36 +70,28 @@ TEST (ProcessorObject, ProgramsChangeNothing)
     EXPECT_EQ (processor.apvts.copyState().toXmlString(), before);
 }
 
-TEST (ProcessorObject, UnpreparedProcessorLeavesBuffersAndMidiUntouched)
+TEST (ProcessorObject, UnpreparedProcessorWritesZerosAndTakesNoMidi)
 {
+    // Before its first preparation the instrument plays nothing, but the
+    // host's buffer still gets exact zeros, whatever it held.
     SkarnvelAudioProcessor processor;
     juce::AudioBuffer<float> buffer (4, 256);
     juce::Random noise (42);
     for (int channel = 0; channel < 4; ++channel)
         for (int i = 0; i < 256; ++i)
             buffer.setSample (channel, i, noise.nextFloat() * 2.0f - 1.0f);
-    const juce::AudioBuffer<float> original (buffer);
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 3);
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 104, 127), 10);
-    const auto midiBefore = midi;
 
     processor.processBlock (buffer, midi);
 
     for (int channel = 0; channel < 4; ++channel)
         for (int i = 0; i < 256; ++i)
-            ASSERT_EQ (buffer.getSample (channel, i), original.getSample (channel, i));
-
-    ASSERT_EQ (midi.getNumEvents(), midiBefore.getNumEvents());
-    auto a = midi.begin();
-    for (const auto event : midiBefore)
-    {
-        const auto other = *a++;
-        EXPECT_EQ (event.samplePosition, other.samplePosition);
-        EXPECT_EQ (event.getMessage().getRawDataSize(), other.getMessage().getRawDataSize());
-        EXPECT_EQ (std::memcmp (event.data, other.data, (size_t) event.numBytes), 0);
-    }
+            ASSERT_EQ (buffer.getSample (channel, i), 0.0f) << "channel " << channel << ", sample " << i;
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_FALSE (processor.engine().isSoundActive());
 }
 
 TEST (ProcessorObject, TwoInstancesSeedTheirGeneratorsApart)

@@ -1,6 +1,7 @@
 #include "tools/render/SampleAccurateHost.h"
 #include "tools/render/Vst3Component.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -276,6 +277,15 @@ bool SampleAccurateHost::process (juce::AudioBuffer<float>& buffer, const juce::
     for (auto& bus : connection->inputs)
         for (auto& channel : bus.channels)
             std::fill (channel.begin(), channel.end(), 0.0f);
+
+    // Hosts hand their output buffers over as they are, holding whatever
+    // was there before: the plug-in must write every sample.
+    int outputChannel = 0;
+    for (auto& bus : connection->outputs)
+        if (bus.enabled)
+            for (auto& samples : bus.channels)
+                if (outputChannel < buffer.getNumChannels())
+                    std::copy_n (buffer.getReadPointer (outputChannel++), length, samples.data());
 
     Vst::ProcessData data;
     data.processMode = Vst::kRealtime;

@@ -25,10 +25,11 @@ public:
     // False when the instance is no prepared VST3 plug-in.
     bool isReady() const;
 
-    // One block of the buffer's length: writes the enabled output channels
-    // (as many as the buffer has) and delivers the events at their
-    // positions. False when the plug-in refused the block or a message had
-    // no parameter to travel on.
+    // One block of the buffer's length: hands the buffer's channels to the
+    // enabled outputs as they are (as many as the buffer has), delivers the
+    // events at their positions and puts back what the plug-in wrote. False
+    // when the plug-in refused the block or a message had no parameter to
+    // travel on.
     bool process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi);
 
 private:

@@ -29,15 +29,6 @@ namespace
             ASSERT_TRUE (presetAt (fileName).replaceWithText (PresetFile::renderPresetText (tree)));
         }
 
-        static float driveIn (const juce::File& file)
-        {
-            if (const auto xml = juce::XmlDocument::parse (file))
-                for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-                    if (param->getStringAttribute ("id") == id (drive))
-                        return (float) param->getDoubleAttribute ("value");
-            return -1.0f;
-        }
-
         void moveDrive (float value)
         {
             auto* p = processor->apvts.getParameter (id (drive));

@@ -146,16 +146,6 @@ namespace
         // both: by position, the second preset would now be the first.
         void fileAPresetThatSortsFirst() { writePreset ("Bars.Aaa.kspreset", "Notes of the intruder", 3); }
 
-        float driveIn (const juce::File& file)
-        {
-            const auto xml = juce::XmlDocument::parse (file);
-            if (xml != nullptr)
-                for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-                    if (param->getStringAttribute ("id") == id (drive))
-                        return (float) param->getDoubleAttribute ("value");
-            return -1.0f;
-        }
-
         void moveDrive (float value)
         {
             auto* p = processor->apvts.getParameter (id (drive));

@@ -41,6 +41,16 @@ protected:
         tree.getChildWithProperty ("id", ParameterIDs::id (p)).setProperty ("value", value, nullptr);
     }
 
+    // The drive a preset file holds; -1 when it holds none (or is no preset).
+    static float driveIn (const juce::File& file)
+    {
+        if (const auto xml = juce::XmlDocument::parse (file))
+            for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+                if (param->getStringAttribute ("id") == ParameterIDs::id (ParameterIDs::drive))
+                    return (float) param->getDoubleAttribute ("value");
+        return -1.0f;
+    }
+
     std::unique_ptr<SkarnvelAudioProcessorEditor> open()
     {
         std::unique_ptr<SkarnvelAudioProcessorEditor> editor (

@@ -21,8 +21,8 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
-#include "engine/Resonator.h"
-#include "engine/TargetClones.h"
+#include "engine/resonator/Resonator.h"
+#include "engine/dsp/TargetClones.h"
 #include "processor/SkarnvelAudioProcessor.h"
 
 namespace

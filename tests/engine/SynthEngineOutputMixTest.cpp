@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/DcBlocker.h"
+#include "engine/dsp/DcBlocker.h"
 #include "support/SynthEngineFixture.h"
 
 // The output mix: one signal at a time enters the four-channel mix, and each

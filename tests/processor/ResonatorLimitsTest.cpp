@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Resonator.h"
+#include "engine/resonator/Resonator.h"
 #include "processor/ParameterIDs.h"
 
 // The resonator holds what it is given within the ranges of the rigidity

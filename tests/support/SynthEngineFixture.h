@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Resonator.h"
+#include "engine/resonator/Resonator.h"
 #include "engine/SynthEngine.h"
 
 // A SynthEngine with what a host would give it: every parameter at its

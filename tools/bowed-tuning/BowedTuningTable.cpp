@@ -1,6 +1,7 @@
-// Measures the bowed string's starting tuning table (engine/BowedTuning.cpp)
-// and prints it as C++ rows: for each model rate, inharmonicity and note, the
-// detune of grid 0 that makes the bowed note sound on its pitch.
+// Measures the bowed string's starting tuning table
+// (engine/voices/BowedTuning.cpp) and prints it as C++ rows: for each model
+// rate, inharmonicity and note, the detune of grid 0 that makes the bowed note
+// sound on its pitch.
 //
 // The voice is played as the instrument plays it at its default settings
 // (sustain 7, tone 50, chorus 0, bow position 70, pickup 70, velocity 100),
@@ -23,8 +24,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/BowedTuning.h"
-#include "engine/StringVoicePool.h"
+#include "engine/voices/BowedTuning.h"
+#include "engine/voices/StringVoicePool.h"
 #include "tests/support/SpectralPeak.h"
 
 namespace

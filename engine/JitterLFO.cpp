@@ -1,7 +1,0 @@
-#include "engine/JitterLFO.h"
-
-void JitterLFO::start (double rateHz)
-{
-    rate = rateHz;
-    restartCycle (2.0 * pi * dt * rate);
-}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/dsp/DcBlocker.h"
+#include "engine/resonator/ResonatorBar.h"
+#include "engine/resonator/ResonatorSpring.h"
+
+// The instrument's body: five stiff bars, each an explicit finite-difference
+// scheme on its own grid, joined in a ring by ten nonlinear damped springs.
+// Spring s joins bar s / 2 (its first bar) to bar (s / 2 + 1) mod 5 (its
+// second bar); even springs sit in the lower half of both bars, odd springs
+// in the upper half. Every excitation is pushed into one bar as a force, and
+// the sound is read back as ten velocity signals, two per bar.
+//
+// All storage lives inside the object. Each bar has three time levels whose
+// roles (newest, current, previous) rotate by pointer every step, so no value
+// is ever copied between levels and nothing is allocated.
+//
+// The configuration setters hold every value they receive within the range
+// the scheme is built for (rigidity 0..100, spring positions 0..1 and the
+// parameters' own ranges; anything non-finite takes its default), so a bad
+// host state or preset can never push an index out of a grid, make a grid
+// outgrow its storage, or plant a NaN. The per-sample operations then run
+// without checks.
+struct Resonator
+{
+    static constexpr int numBars = 5;
+    static constexpr int numSprings = 10;
+    static constexpr int numOutputs = 10;
+
+    // Largest grid (number of intervals) per bar, and the points each level
+    // holds (0..gridSize).
+    static constexpr std::array<int, numBars> gridSizeCap { 1405, 769, 769, 487, 487 };
+    static constexpr std::array<int, numBars> levelCapacity { 1406, 770, 770, 488, 488 };
+
+    // One level of all five bars, each bar's block padded to whole cache lines.
+    static constexpr int levelStride = 1408 + 776 + 776 + 488 + 488;
+
+    // Only a broken time step could ask for fewer intervals than this; it
+    // keeps the two stencil ends and every attachment point apart.
+    static constexpr int minimumGridSize = 16;
+
+    Resonator();
+    Resonator (const Resonator&) = delete;             // the role pointers aim into this object
+    Resonator& operator= (const Resonator&) = delete;
+
+    // --- Configuration -----------------------------------------------------
+    // Grid size, spacing, stiffness and read-out points of a bar from its
+    // rigidity (0..100), then its losses through setBarDecay. The levels are
+    // not cleared: a rigidity change is followed by reset().
+    void setBarRigidity (int bar, double rigidity, double sustain, double tone);
+
+    // Losses of a bar from its decay time at 100 Hz (2 x sustain seconds,
+    // sustain 1..15) and at 1 kHz (a tone percentage, 10..90, of that).
+    void setBarDecay (int bar, double sustain, double tone);
+
+    // The six stencil coefficients from dt, sigma0, sigma1, kappa and h.
+    void updateBarCoefficients (int bar, double sigma1);
+
+    // Writes the bar's coupling factor into the four springs that end on it.
+    void setBarCouplingFactor (int bar);
+
+    // Attachment points of a spring (positions 0..1 along its half of each
+    // bar), then the pass that keeps neighbouring springs of the same parity
+    // off a shared grid point. Call after every bar has its grid size.
+    void setSpringPositions (int spring, double pos1, double pos2);
+    void setSpringOn (int spring, bool on);
+    void setSpringLinearTerms (int spring, double afreq, double stiffness, double t60);
+    // The cubic term at once (a rebuild, a test), or walked to in equal
+    // steps over nonlinearityWalkSeconds of model frames (a live change: a
+    // host's jump, a controller). Jumping under a stretched spring, the term
+    // throws the energy it stores into the bars at once, a burst of several
+    // times full scale; walked, the bars take it up as they ring. A walk to
+    // the value it already heads for goes on as it is.
+    void setSpringNonlinearity (int spring, double nonlin, double nonlinear);
+    void walkSpringNonlinearity (int spring, double nonlin, double nonlinear);
+    // Every walk done: the springs take their targets now.
+    void finishSpringWalks();
+
+    static constexpr double nonlinearityWalkSeconds = 0.02;
+
+    void setInputBar (int bar);
+    void setInputMovement (double amount);  // 0..100, a sweep of amount x 0.005 Hz
+
+    // --- Per model sample, in this order --------------------------------------
+    void step();
+    void applyInputForce (double force);
+    // Ten values: bar 0 point A, bar 0 point B, bar 1 point A, ... bar 4 point B.
+    void readOutputs (float* destinations);
+
+    // Clears the levels, the output blockers and the input phase; settings stay.
+    void reset();
+
+    // One bar's update of points 1..n-1 of the new level.
+    static void stepBar (double* next, const double* current, const double* previous, int n,
+                         double endCentre, double centre, double neighbour, double secondNeighbour,
+                         double previousCentre, double previousNeighbour);
+
+    static constexpr int firstBarOf (int spring)  { return spring / 2; }
+    static constexpr int secondBarOf (int spring) { return (spring / 2 + 1) % numBars; }
+
+    // --- State -----------------------------------------------------------------
+    std::array<ResonatorBar, numBars> bars {};
+    std::array<ResonatorSpring, numSprings> springs {};
+
+    // Point A of bars 0..4, then point B of bars 0..4.
+    std::array<DcBlocker, numOutputs> outputBlockers;
+
+    std::array<double*, numBars> newest {};
+    std::array<double*, numBars> current {};
+    std::array<double*, numBars> previous {};
+
+    double inputPhase = 0.0;      // radians
+    double inputIncrement = 0.0;  // radians per sample
+    double inputPeriod;           // 2 pi
+    std::int32_t inputBar = 0;
+
+    double dt = 1.0 / 44100.0;    // written by the engine's preparation before reset()
+
+    const double ln10;
+
+private:
+    void separateSpringEnds();
+    double nonlinearCoefficientFor (int spring, double nonlin, double nonlinear) const;
+    double stabilityLoss (int bar) const;
+    void keepSpringsOnGrid (int bar);
+
+    alignas (64) std::array<double, 3 * levelStride> levelStorage {};
+};
+
+// Values the configuration falls back to, and the ranges it holds its inputs
+// in: those of the rigidity dial, the spring position sliders and the
+// resonator's parameters.
+namespace ResonatorLimits
+{
+    struct Range
+    {
+        double minimum, maximum;
+    };
+
+    inline constexpr Range rigidity { 0.0, 100.0 };
+    inline constexpr Range position { 0.0, 1.0 };
+    inline constexpr Range sustain { 1.0, 15.0 };
+    inline constexpr Range tone { 10.0, 90.0 };
+    inline constexpr Range springFrequency { 0.0, 100.0 };
+    inline constexpr Range springStiffness { 0.2, 1.5 };
+    inline constexpr Range springDecay { 10.0, 100.0 };
+    inline constexpr Range springNonlinearity { 0.0, 100.0 };
+    inline constexpr Range globalNonlinearity { 0.2, 2.0 };
+    inline constexpr Range inputMovement { 0.0, 100.0 };
+
+    inline constexpr std::array<double, Resonator::numBars> defaultRigidity { 20.0, 10.0, 15.0, 10.0, 15.0 };
+    inline constexpr std::array<double, Resonator::numSprings> defaultSpringPosition
+        { 0.7, 0.4, 0.72, 0.42, 0.74, 0.44, 0.76, 0.46, 0.78, 0.48 };
+    inline constexpr std::array<double, Resonator::numSprings> defaultSpringNonlinearity
+        { 10.0, 20.0, 30.0, 40.0, 50.0, 40.0, 30.0, 20.0, 10.0, 10.0 };
+    inline constexpr double defaultSustain = 5.0;
+    inline constexpr double defaultTone = 60.0;
+    inline constexpr double defaultSpringFrequency = 20.0;
+    inline constexpr double defaultSpringStiffness = 1.0;
+    inline constexpr double defaultSpringDecay = 40.0;
+    inline constexpr double defaultGlobalNonlinearity = 1.0;
+    inline constexpr double defaultInputMovement = 0.0;
+}

@@ -1,0 +1,765 @@
+#include "engine/voices/StringVoice.h"
+#include "engine/dsp/StencilRows.h"
+#include "engine/dsp/TargetClones.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    // 6 ln 10: converts a 60 dB decay time into a loss coefficient.
+    constexpr double sixLnTen = 13.815510557964274;
+
+    // Frequencies below the lowest note's (32.7 Hz) are not modelled, but
+    // for the 40 cents that the bowed tuning may pull its grid down.
+    constexpr double lowestFrequency = 31.95;
+
+    // Headroom above the highest bend for the vibrato's 2.4 % swing.
+    constexpr double vibratoHeadroom = 1.024;
+
+    // How far the bow may retune its grid from where it started: 50 cents
+    // down (2^(-50/1200)) and up to the vibrato's headroom. The retuning
+    // changes the stencil's coefficients only, never the grid, and the
+    // tuned frequency never passes the one the grid was sized for.
+    constexpr double lowestBowTuning = 0.97153194115360586;
+
+    // A slip is the string at the bow moving this much faster than the bow
+    // (in the friction law's units, in which the friction is strongest at a
+    // relative speed of 0.71): well past what the bow can hold, and well
+    // beyond the ripples that run past the bow while it sticks. The next
+    // slip is timed once the string has come back close to the bow.
+    constexpr double slipThreshold = -1.2;
+    constexpr double stickThreshold = -0.5;
+
+    // The share of each slip's timing error that retunes the grid, and the
+    // largest error (in periods) that counts: larger ones come from a stroke
+    // that has not yet found its one-slip motion, or from a motion with more
+    // slips per period, and tell nothing about the pitch.
+    constexpr double bowTuningGain = 0.3;
+    constexpr double lockedError = 0.03;
+
+    constexpr double vibratoRate = 5.6;
+
+    int gridSizeFor (double bound, int maxGridSize)
+    {
+        // A NaN or tiny bound (from inputs outside the parameter ranges) must
+        // still give a size that keeps every row of the stencil inside.
+        if (! (bound >= StringVoice::minGridSize))
+            return StringVoice::minGridSize;
+        if (bound >= maxGridSize + 1)
+            return maxGridSize;
+        return static_cast<int> (bound);
+    }
+
+    // Without MPE the pitch wheel (-1..1) drives the bow: 0.5 at rest, up to
+    // 1 pushed up. Pulled down it eases the bow only to 0.4: a bowed string
+    // keeps its stick-slip motion only above a smallest bow force and speed.
+    // Below about 0.4 the bow no longer starts a note, below about 0.2 it no
+    // longer keeps one going, and the string falls silent.
+    constexpr double restDrive = 0.5;
+
+    double wheelDrive (double b)
+    {
+        constexpr double easedDrive = 0.4;
+        if (b < 0.0)
+            return restDrive + (restDrive - easedDrive) * b * b * b;
+        return (b * b + 1.0) * restDrive;
+    }
+
+    // A bow that starts its stroke at full drive (the wheel held up before the
+    // note) often never builds the string's one-slip-per-period motion: the
+    // string settles into a quieter one, 5 to 9 dB down, which the high force
+    // then holds. A stroke that starts at the resting drive builds that
+    // motion within a few tens of milliseconds (longest at the softest
+    // velocities), and more force after that only makes it louder. So the
+    // bow keeps at most the resting drive for this long after the note-on;
+    // the resting drive itself, and any eased drive, are not changed.
+    constexpr double bowSettleTime = 0.2;
+
+    // A soft stroke, started at the low force and speed a soft velocity
+    // gives, often never builds the one-slip motion either: at some notes
+    // the string settles into two or three slips a period, sounding the
+    // octave or the twelfth up to tens of dB above the note, which the
+    // resting force then holds. Strokes from this velocity up build it at
+    // every note. So the bow starts no softer than this, and a softer
+    // velocity instead lets the string's level rise slowly, over up to
+    // softAttackTime for the softest, as a gentle stroke's does.
+    constexpr double firmStroke = 0.708;
+    constexpr double softAttackTime = 0.2;
+
+    // The bow's place along the string (0..1) at a bow position (0..1), as
+    // the bowed excitation index takes it.
+    constexpr double bowPlace (double position) { return 0.02 + 0.15 * std::clamp (position, 0.0, 1.0); }
+
+    // The bow's force at rest is set for the usual bow position (70). Off
+    // it, the string keeps its one-slip motion only with less force: with
+    // the same force it falls, at some notes, into a motion with two or
+    // three slips a period that sounds the octave and wanders in pitch.
+    // Measured over the keyboard, the force falls as a power of the place
+    // on either side.
+    constexpr double usualBowPlace = bowPlace (0.7);
+    constexpr double forceFallTowardsBridge = 0.38;
+    constexpr double forceFallAwayFromBridge = 1.0;
+
+    int clampIndex (int index, int gridSize)
+    {
+        return std::clamp (index, 0, gridSize - 2);
+    }
+}
+
+StringVoice::StringVoice()
+    : levels0 {}, levels1 {}, frictionNormalisation (std::sqrt (2.0 * std::exp (1.0)))
+{
+    newest[0] = levels0[0];
+    current[0] = levels0[1];
+    previous[0] = levels0[2];
+    newest[1] = levels1[0];
+    current[1] = levels1[1];
+    previous[1] = levels1[2];
+
+    pluck.halfCosine = true;
+    vibrato.chaosState = 0.1;
+}
+
+void StringVoice::prepare (double modelRate)
+{
+    dt = 1.0 / modelRate;
+    pluck.prepare (modelRate);
+    bowTimeStep = dt;
+    halfInverseTimeStep = 1.0 / (2.0 * dt);
+    vibrato.prepare (dt);
+}
+
+void StringVoice::reset()
+{
+    std::fill (&levels0[0][0], &levels0[0][0] + 3 * grid0Capacity, 0.0);
+    std::fill (&levels1[0][0], &levels1[0][0] + 3 * grid1Capacity, 0.0);
+    gain = 1.0;
+    gainDecrement = 0.0003;
+    mpeValue = 0.5;
+    active = false;
+    released = false;
+    noteWaiting = false;
+    bend = 0.0;
+}
+
+double StringVoice::computeSigma1 (int grid, double kappa, double gamma) const
+{
+    // Frequency-dependent loss, fitted so that partials near 1 kHz decay in
+    // t60High while the lowest ones decay in t60Low.
+    const double omega = 2.0 * pi * 1000.0;
+    const double gammaSquared = gamma * gamma;
+    const double xi = (std::sqrt (4.0 * kappa * kappa * omega * omega + gammaSquared * gammaSquared) - gammaSquared)
+                      / (2.0 * kappa * kappa);
+    return sixLnTen / xi * (1.0 / t60High[grid] - 1.0 / t60Low);
+}
+
+StringVoice::StencilTerms StringVoice::stencilTerms (int grid, double frequency) const
+{
+    const double k = dt;
+    const double b = stiffnessTerm;
+
+    // Stiffness and loss are those of the continuous stiff string whose
+    // fundamental is the requested frequency.
+    const double gamma = 2.0 * frequency / std::sqrt (1.0 + b);
+    const double kappa = std::sqrt (b) * gamma / pi;
+    const double h = spacing[grid];
+    const double mu = k * kappa / (h * h);
+
+    StencilTerms terms;
+    terms.muSquared = mu * mu;
+    terms.loss = 2.0 * computeSigma1 (grid, kappa, gamma) * k / (h * h);
+    terms.denominator = 1.0 + sigma0[grid] * k;
+
+    // The wave term is then chosen so that the scheme itself, not the
+    // continuous string, has its lowest mode at the frequency: on the coarse
+    // grids of high, stiff notes the difference operators fall short of the
+    // derivatives and would leave that mode tens of cents flat. With both
+    // ends simply supported, mode 1 is sin(pi x) sampled on the grid and its
+    // two roots r exp(+-j w k) solve
+    //     D z^2 - (2 - 4 s (lambda^2 + e) - 16 mu^2 s^2) z + (1 - sigma0 k - 4 e s) = 0
+    // with s = sin^2(pi h / 2). Their sum 2 r cos(w k) and product r^2 give
+    //     2 - 4 s (lambda^2 + e) - 16 mu^2 s^2 = 2 cos(w k) sqrt(D (1 - sigma0 k - 4 e s)),
+    // linear in lambda^2: solved exactly for w = 2 pi frequency, losses and
+    // time step included.
+    const double s = lowestModeSineSquared[grid];
+    const double product = terms.denominator * (1.0 - sigma0[grid] * k - 4.0 * terms.loss * s);
+    const double rootSum = 2.0 * std::cos (2.0 * pi * frequency * k) * std::sqrt (product);
+    terms.lambdaSquared = (2.0 - 4.0 * s * terms.loss - 16.0 * terms.muSquared * s * s - rootSum) / (4.0 * s);
+
+    // A mode the stiffness alone already pushes past the frequency (or
+    // losses too large for an oscillating mode) cannot be tuned by the wave
+    // term; keep the continuous string's.
+    if (! (terms.lambdaSquared >= 0.0))
+    {
+        const double lambda = k * gamma / h;
+        terms.lambdaSquared = lambda * lambda;
+    }
+    return terms;
+}
+
+bool StringVoice::highestModeStable (int grid, double frequency) const
+{
+    // The highest mode of the grid, s = cos^2(pi h / 2), is the first to grow:
+    // its roots stay inside the unit circle while
+    //     s (lambda^2 + 2 e) + 4 mu^2 s^2 < 1.
+    const StencilTerms terms = stencilTerms (grid, frequency);
+    const double s = 1.0 - lowestModeSineSquared[grid];
+    return s * (terms.lambdaSquared + 2.0 * terms.loss) + 4.0 * terms.muSquared * s * s < 1.0;
+}
+
+void StringVoice::setSpacing (int grid, int intervals)
+{
+    spacing[grid] = 1.0 / intervals;
+    const double halfModeOneStep = std::sin (0.5 * pi * spacing[grid]);
+    lowestModeSineSquared[grid] = halfModeOneStep * halfModeOneStep;
+}
+
+void StringVoice::updateGridCoefficients (int grid, double frequency)
+{
+    sigma0[grid] = sixLnTen / t60Low;
+    const StencilTerms terms = stencilTerms (grid, frequency);
+    const double lambdaSquared = terms.lambdaSquared;
+    const double muSquared = terms.muSquared;
+    const double loss = terms.loss;
+    const double denominator = terms.denominator;
+
+    centre[grid] = (2.0 - 2.0 * lambdaSquared - 6.0 * muSquared - 2.0 * loss) / denominator;
+    endCentre[grid] = (2.0 - 2.0 * lambdaSquared - 5.0 * muSquared - 2.0 * loss) / denominator;
+    neighbour[grid] = (4.0 * muSquared + lambdaSquared + loss) / denominator;
+    secondNeighbour[grid] = -muSquared / denominator;
+    previousCentre[grid] = (sigma0[grid] * dt - 1.0 + 2.0 * loss) / denominator;
+    previousNeighbour[grid] = -loss / denominator;
+}
+
+// The hot loop of the string voices: up to 658 points per voice and model
+// sample. The interior runs through the shared vector rows, the four rows at
+// each end of a grid of 13 or more intervals as one vector each; the AVX2
+// clone is chosen at load time where available. No clone contracts to fused
+// multiply-adds, so all give the same bits.
+SKARNVEL_AVX2_CLONES
+void StringVoice::stepGrid (double* __restrict next, const double* __restrict current,
+                            const double* __restrict previousLevel, int n, double centreCoefficient,
+                            double endCentreCoefficient, double neighbourCoefficient,
+                            double secondNeighbourCoefficient, double previousCentreCoefficient,
+                            double previousNeighbourCoefficient)
+{
+    const int last = n - 2; // last interior storage index
+    const StencilRows::Coefficients k { centreCoefficient, neighbourCoefficient, secondNeighbourCoefficient,
+                                        previousCentreCoefficient, previousNeighbourCoefficient };
+
+    if (last >= 11)
+    {
+        // The four rows at each end as one vector each, the fixed ends
+        // shifted in as zeros: nothing outside the interior is read.
+        using StencilRows::Selector;
+        using StencilRows::Vector;
+        const StencilRows::VectorCoefficients vectorK = StencilRows::broadcast (k);
+        const Vector zero = {};
+        const Vector firstCentres = { endCentreCoefficient, centreCoefficient, centreCoefficient, centreCoefficient };
+        const Vector lastCentres = { centreCoefficient, centreCoefficient, centreCoefficient, endCentreCoefficient };
+
+        Vector here, plus1, plus2, previousHere, previousPlus1;
+        std::memcpy (&here, current, sizeof (Vector));
+        std::memcpy (&plus1, current + 1, sizeof (Vector));
+        std::memcpy (&plus2, current + 2, sizeof (Vector));
+        std::memcpy (&previousHere, previousLevel, sizeof (Vector));
+        std::memcpy (&previousPlus1, previousLevel + 1, sizeof (Vector));
+        const Vector minus1 = __builtin_shuffle (zero, here, Selector { 0, 4, 5, 6 });
+        const Vector minus2 = __builtin_shuffle (zero, here, Selector { 0, 1, 4, 5 });
+        const Vector previousMinus1 = __builtin_shuffle (zero, previousHere, Selector { 0, 4, 5, 6 });
+        Vector firstRows;
+        StencilRows::rowsOf (firstRows, vectorK, firstCentres, minus2, minus1, here, plus1, plus2, previousMinus1,
+                             previousHere, previousPlus1);
+        std::memcpy (next, &firstRows, sizeof (Vector));
+
+        StencilRows::run (next, current, previousLevel, 4, last - 4, k);
+
+        const int i = last - 3;
+        Vector lastHere, lastMinus1, lastMinus2, previousLastHere, previousLastMinus1;
+        std::memcpy (&lastHere, current + i, sizeof (Vector));
+        std::memcpy (&lastMinus1, current + i - 1, sizeof (Vector));
+        std::memcpy (&lastMinus2, current + i - 2, sizeof (Vector));
+        std::memcpy (&previousLastHere, previousLevel + i, sizeof (Vector));
+        std::memcpy (&previousLastMinus1, previousLevel + i - 1, sizeof (Vector));
+        const Vector lastPlus1 = __builtin_shuffle (lastHere, zero, Selector { 1, 2, 3, 4 });
+        const Vector lastPlus2 = __builtin_shuffle (lastHere, zero, Selector { 2, 3, 4, 5 });
+        const Vector previousLastPlus1 = __builtin_shuffle (previousLastHere, zero, Selector { 1, 2, 3, 4 });
+        Vector lastRows;
+        StencilRows::rowsOf (lastRows, vectorK, lastCentres, lastMinus2, lastMinus1, lastHere, lastPlus1, lastPlus2,
+                             previousLastMinus1, previousLastHere, previousLastPlus1);
+        std::memcpy (next + i, &lastRows, sizeof (Vector));
+        return;
+    }
+
+    // Rows near the ends: points beyond the interior are the fixed ends (0).
+    auto edgeRow = [=] (int i)
+    {
+        auto u = [=] (int j) { return (j >= 0 && j <= last) ? current[j] : 0.0; };
+        auto w = [=] (int j) { return (j >= 0 && j <= last) ? previousLevel[j] : 0.0; };
+        const double c = (i == 0 || i == last) ? endCentreCoefficient : centreCoefficient;
+        next[i] = c * current[i] + neighbourCoefficient * (u (i - 1) + u (i + 1))
+                  + secondNeighbourCoefficient * (u (i - 2) + u (i + 2)) + previousCentreCoefficient * previousLevel[i]
+                  + previousNeighbourCoefficient * (w (i - 1) + w (i + 1));
+    };
+
+    edgeRow (0);
+    edgeRow (1);
+
+    StencilRows::run (next, current, previousLevel, 2, last - 2, k);
+
+    // With n = 4 row 1 is also the second row from the far end.
+    if (last - 1 > 1)
+        edgeRow (last - 1);
+    edgeRow (last);
+}
+
+void StringVoice::setNote (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
+                           double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar,
+                           double tuningRatio)
+{
+    const double k = dt;
+    pitchRatio = tuningRatio > 0.0 ? tuningRatio : 1.0;
+
+    noteFrequency = std::max (noteFreq, lowestFrequency);
+    bendUpFrequency[0] = std::max (upFreq0, lowestFrequency);
+    bendDownFrequency[0] = std::max (downFreq0, lowestFrequency);
+    octaveFrequency = std::max (2.0 * noteFreq, lowestFrequency);
+    bendUpFrequency[1] = std::max (upFreq1, lowestFrequency);
+    bendDownFrequency[1] = std::max (downFreq1, lowestFrequency);
+
+    // Chorus pulls the octave grid up to 0.5 % flat.
+    octaveFrequency -= chorus * 0.01 * 0.005 * octaveFrequency;
+
+    const double p = inharmonicity * 0.01;
+    if (isPitchedBar)
+        stiffnessTerm = 2.0 * p + 0.1;
+    else if (bowed)
+        stiffnessTerm = p * 0.0005 + 0.0001;
+    else
+        stiffnessTerm = p * 0.002 + 0.00003;
+    pitchedBar = isPitchedBar;
+
+    // Decay times: t60Low for the lowest partials; t60High near 1 kHz grows
+    // with the pitch, so that higher notes keep their high partials longer.
+    t60Low = 2.0 * sustain;
+    const double q = tone * 0.01 * 0.7 + 0.3;
+    const double lo = t60Low * 0.6 * q;
+    const double span = t60Low * 0.92 * q - lo;
+    const double gridFrequency[2] = { noteFrequency, octaveFrequency };
+    for (int grid = 0; grid < 2; ++grid)
+    {
+        const double semitonesAboveLowest = std::log2 (gridFrequency[grid] * 0.002273) * 12.0 + 45.0;
+        t60High[grid] = semitonesAboveLowest * 0.0166667 * span + lo;
+    }
+
+    // Grid sizes from the scheme's stability bound at the highest frequency
+    // the grid can be bent to. The bowed octave grid is never stepped.
+    const double maxFrequency[2] = { (bowed ? noteFrequency : bendUpFrequency[0]) * vibratoHeadroom,
+                                     bowed ? 50.0 : bendUpFrequency[1] * vibratoHeadroom };
+    const int maxGridSize[2] = { maxGridSize0, maxGridSize1 };
+    bowFrequencyLimit = maxFrequency[0];
+    for (int grid = 0; grid < 2; ++grid)
+    {
+        const double gamma = 2.0 * maxFrequency[grid] / std::sqrt (1.0 + stiffnessTerm);
+        const double kappa = std::sqrt (stiffnessTerm) * gamma / pi;
+        sigma0[grid] = sixLnTen / t60Low;
+        const double a = 4.0 * k * computeSigma1 (grid, kappa, gamma) + gamma * gamma * k * k;
+        const double bound = 1.0 / std::sqrt ((std::sqrt (16.0 * kappa * kappa * k * k + a * a) + a) * 0.5);
+        gridSize[grid] = gridSizeFor (std::floor (bound), maxGridSize[grid]);
+
+        // The bound holds for the continuous string's wave term; the tuned
+        // one is slightly larger, and on a fine grid sized right at the bound
+        // (short sustain, low notes) that can tip the highest mode over. One
+        // interval less restores the margin (a few tries at most, so the
+        // note-on stays cheap).
+        setSpacing (grid, gridSize[grid]);
+        for (int attempt = 0; attempt < 4 && gridSize[grid] > minGridSize
+                              && ! highestModeStable (grid, maxFrequency[grid]);
+             ++attempt)
+            setSpacing (grid, --gridSize[grid]);
+
+        pluckGainBase[grid] = (k * k / spacing[grid]) * 4.0 * std::sqrt (8.0 * kappa * kappa + gamma * gamma)
+                              / (1.0 + sigma0[grid] * k);
+        updateGridCoefficients (grid, gridFrequency[grid]);
+    }
+    coefficientsDetuned = false;
+}
+
+void StringVoice::noteOn (double velocity)
+{
+    const double v = std::isnan (velocity) ? 0.0 : std::clamp (velocity, 0.0, 1.0);
+
+    if (bowed)
+    {
+        bowSettleSamples = static_cast<int32_t> (std::ceil (bowSettleTime / dt));
+        bowTuning = 1.0;
+        bowTarget = noteFrequency / pitchRatio;
+        bowReferencePhase = 0.0;
+        slipCount = 0;
+        lastRepeatDepth = 0;
+        lastRelative = 0.0;
+        slipArmed = false;
+        const double place = bowPlace (pluckPosition);
+        bowForceScale = place < usualBowPlace ? std::pow (place / usualBowPlace, forceFallTowardsBridge)
+                                              : std::pow (usualBowPlace / place, forceFallAwayFromBridge);
+        const double stroke = std::max (v, firmStroke);
+        bowPressure = stroke;
+        bowForce = 0.4 * stroke * stroke;
+        bowVelocity = 0.3 * stroke * stroke;
+        const double softness = 1.0 - v / firmStroke;
+        attackGain = softness > 0.0 ? 0.0 : 1.0;
+        attackStep = softness > 0.0 ? dt / (softness * softAttackTime) : 0.0;
+        excitationIndex[1] = 1;
+        const int n0 = gridSize[0];
+        excitationIndex[0] = clampIndex (static_cast<int> (std::floor (n0 * 0.02)) + 1
+                                             + static_cast<int> (std::floor (n0 * pluckPosition * 0.15)),
+                                         n0);
+    }
+    else
+    {
+        // Louder notes give shorter, harder pulses.
+        pluck.start (v);
+        for (int grid = 0; grid < 2; ++grid)
+        {
+            int index = static_cast<int> (std::floor (gridSize[grid] * pluckPosition * 0.3)) + 1;
+            if (! pitchedBar)
+                index += 2;
+            excitationIndex[grid] = clampIndex (index, gridSize[grid]);
+            pluckGain[grid] = pluckGainBase[grid] / pluck.duration;
+        }
+
+        if (pitchedBar)
+        {
+            if (pluckPosition > 0.4)
+            {
+                pluckGain[0] *= 0.8;
+                pluckGain[1] *= 0.8;
+            }
+        }
+        else
+        {
+            if (noteFrequency < 130.0)
+                pluckGain[0] *= 0.5 * v + 0.5;
+            if (octaveFrequency < 130.0)
+                pluckGain[1] *= 0.5 * v + 0.5;
+            if (pluckPosition < 0.1)
+            {
+                pluckGain[0] *= 1.5;
+                pluckGain[1] *= 1.5;
+            }
+        }
+    }
+
+    active = true;
+    released = false;
+    vibratoDepth = 0.0;
+    vibrato.start (vibratoRate);
+}
+
+void StringVoice::noteOff (bool quick)
+{
+    if (! active)
+        return;
+
+    if (noteWaiting)
+    {
+        waitingNote.released = true;
+        return;
+    }
+
+    released = true;
+    if (quick)
+        gainDecrement = 0.001;
+    else if (bowed)
+    {
+        gainDecrement = 0.0001;
+        bowForce = 0.0;
+        bowPressure = 0.0;
+    }
+    else
+        gainDecrement = 0.0002;
+}
+
+void StringVoice::takeNote (double noteFreq, double upFreq0, double downFreq0, double upFreq1, double downFreq1,
+                            double sustain, double tone, double inharmonicity, double chorus, bool isPitchedBar,
+                            double velocity, double tuningRatio)
+{
+    if (! active)
+    {
+        setNote (noteFreq, upFreq0, downFreq0, upFreq1, downFreq1, sustain, tone, inharmonicity, chorus, isPitchedBar,
+                 tuningRatio);
+        noteOn (velocity);
+        return;
+    }
+
+    waitingNote = { { noteFreq, upFreq0, downFreq0, upFreq1, downFreq1 }, sustain, tone, inharmonicity, chorus,
+                    velocity, tuningRatio, pluckPosition, isPitchedBar, false };
+    noteWaiting = true;
+
+    // The waiting note starts with the wheel and vibrato at rest, as on a
+    // free voice; a released voice no longer applies either to the old note.
+    bend = 0.0;
+    vibratoDepth = 0.0;
+
+    // A floor on the step, so that a gain already at 0 still ends the fade.
+    released = true;
+    gainDecrement = std::max (gain, 0.001) / handOverFadeSamples;
+}
+
+void StringVoice::startWaitingNote()
+{
+    const WaitingNote note = waitingNote;
+    const double keptBend = bend;
+    const double keptMpeValue = mpeValue;
+    const double keptVibratoDepth = vibratoDepth;
+
+    reset();
+    bend = keptBend;
+    mpeValue = keptMpeValue;
+    pluckPosition = note.pluckPosition;
+    setNote (note.frequencies[0], note.frequencies[1], note.frequencies[2], note.frequencies[3], note.frequencies[4],
+             note.sustain, note.tone, note.inharmonicity, note.chorus, note.pitchedBar, note.pitchRatio);
+    noteOn (note.velocity);
+    vibratoDepth = keptVibratoDepth;
+    if (note.released)
+        noteOff (false);
+}
+
+void StringVoice::followSlip (double relative)
+{
+    const double cyclesPerStep = bowTarget * dt;
+    bowReferencePhase += cyclesPerStep;
+    if (bowReferencePhase >= 1.0)
+        bowReferencePhase -= 1.0;
+
+    if (slipArmed && relative < slipThreshold)
+    {
+        // The slip began between the last step and this one; its phase on
+        // the reference, to a fraction of a step.
+        const double fraction = (slipThreshold - lastRelative) / (relative - lastRelative);
+        const double phase = bowReferencePhase - (1.0 - fraction) * cyclesPerStep;
+        // Whole periods of the reference after an earlier slip, less that
+        // slip's phase: the share of a period the string was late by (early
+        // when negative), which is also, to first order, how flat it sounds.
+        // The newest earlier slip at nearly the same phase is the same slip
+        // of the motion a period (or more) before.
+        int repeatDepth = 0; // 0: no earlier slip at this phase
+        for (int s = 0; s < slipCount && repeatDepth == 0; ++s)
+        {
+            double late = phase - slipPhases[s];
+            late -= std::floor (late + 0.5);
+            if (std::abs (late) < lockedError)
+            {
+                repeatDepth = s + 1;
+                // Only a motion that repeats the same pattern of slips twice
+                // in a row tells the pitch: a stroke that has not yet found
+                // its motion, or one passing between motions, may slip at a
+                // repeated phase by chance. And the bow listens only once
+                // the stroke has settled: the tuning it started from is
+                // near enough for the string to find its motion, and
+                // retuning while it does would change which motion it finds.
+                if (repeatDepth == lastRepeatDepth && bowSettleSamples == 0)
+                {
+                    bowTuning = std::clamp (bowTuning * (1.0 + bowTuningGain * late), lowestBowTuning,
+                                            vibratoHeadroom);
+                    coefficientsDetuned = true;
+                }
+            }
+        }
+        lastRepeatDepth = repeatDepth;
+        for (int s = slipMemory - 1; s > 0; --s)
+            slipPhases[s] = slipPhases[s - 1];
+        slipPhases[0] = phase;
+        slipCount = std::min (slipCount + 1, static_cast<int32_t> (slipMemory));
+        slipArmed = false;
+    }
+    else if (relative > stickThreshold)
+        slipArmed = true;
+    lastRelative = relative;
+}
+
+void StringVoice::advance()
+{
+    if (! active)
+        return;
+
+    if (! released)
+    {
+        const double b = bend;
+        double f0 = noteFrequency;
+        double f1 = octaveFrequency;
+        bool changed = false;
+
+        if (b > 0.0001)
+        {
+            if (! bowed)
+            {
+                f1 += (bendUpFrequency[1] - f1) * b;
+                f0 += (bendUpFrequency[0] - f0) * b;
+                changed = true;
+            }
+            else if (mpe)
+            {
+                f0 = std::min (vibratoHeadroom * f0, f0 + (bendUpFrequency[0] - f0) * b);
+                changed = true;
+            }
+            // Bowed without MPE: the wheel drives the bow, not the pitch.
+        }
+        else if (b < -0.0001)
+        {
+            if (bowed)
+                f0 += (f0 - bendDownFrequency[0]) * b * (mpe ? 1.0 : 0.1);
+            else
+            {
+                f1 += (f1 - bendDownFrequency[1]) * b;
+                f0 += (f0 - bendDownFrequency[0]) * b;
+            }
+            changed = true;
+        }
+
+        bool vibratoRan = false;
+        if (vibratoDepth > 0.005 && ! mpe && b > -0.001)
+        {
+            const double l = vibrato.nextSample();
+            f0 += l * noteFrequency * 0.024 * vibratoDepth;
+            f1 += l * octaveFrequency * 0.024 * vibratoDepth;
+            vibratoRan = true;
+        }
+
+        if (bowed)
+            bowTarget = f0 / pitchRatio;
+
+        if (vibratoRan || changed)
+        {
+            updateGridCoefficients (0, bowed ? std::min (f0 * bowTuning, bowFrequencyLimit) : f0);
+            if (! bowed)
+                updateGridCoefficients (1, f1);
+            coefficientsDetuned = true;
+        }
+        else if (coefficientsDetuned)
+        {
+            // The bend came back to rest (or the vibrato stopped, or the bow
+            // retuned its grid): tune the grids back to the note once.
+            updateGridCoefficients (0, bowed ? std::min (noteFrequency * bowTuning, bowFrequencyLimit) : noteFrequency);
+            if (! bowed)
+                updateGridCoefficients (1, octaveFrequency);
+            coefficientsDetuned = false;
+        }
+    }
+
+    const int gridCount = bowed ? 1 : 2;
+    for (int grid = 0; grid < gridCount; ++grid)
+    {
+        double* const recycled = previous[grid];
+        previous[grid] = current[grid];
+        current[grid] = newest[grid];
+        newest[grid] = recycled;
+        stepGrid (newest[grid], current[grid], previous[grid], gridSize[grid], centre[grid], endCentre[grid],
+                  neighbour[grid], secondNeighbour[grid], previousCentre[grid], previousNeighbour[grid]);
+    }
+}
+
+double StringVoice::nextSample (double pickup)
+{
+    if (! active)
+        return 0.0;
+
+    double drive = mpe ? mpeValue : wheelDrive (bend);
+
+    if (bowed)
+    {
+        if (bowSettleSamples > 0)
+        {
+            --bowSettleSamples;
+            if (! mpe)
+                drive = std::min (drive, restDrive);
+        }
+        const double step = bowPressure * 0.005 + 0.00005;
+        const double forceTarget = (drive * 1.2 + 0.2) * bowForceScale;
+        const double velocityTarget = drive * 0.35 + 0.25;
+        if (forceTarget - bowForce > step)
+            bowForce += step;
+        else if (bowForce - forceTarget > step)
+            bowForce -= step;
+        if (velocityTarget - bowVelocity > step)
+            bowVelocity += step;
+        else if (bowVelocity - velocityTarget > step)
+            bowVelocity -= step;
+
+        // Friction law A v exp(-v^2) against the string's velocity relative
+        // to the bow, solved for the relative velocity after friction.
+        const int i = excitationIndex[0];
+        const double strength = bowForce * bowTimeStep * frictionNormalisation;
+        const double relative = (newest[0][i] - previous[0][i]) * halfInverseTimeStep - bowVelocity;
+        double v = 0.0;
+        for (int iteration = 0; iteration < 10; ++iteration)
+        {
+            const double decay = std::exp (-v * v);
+            const double next = v - (strength * v * decay + v - relative)
+                                        / ((1.0 - 2.0 * v * v) * strength * decay + 1.0);
+            const bool converged = std::abs (next - v) < 0.000001;
+            v = next;
+            if (converged)
+                break;
+        }
+        newest[0][i] -= strength * v * std::exp (-v * v);
+
+        if (bowFollowsPitch && ! released)
+            followSlip (relative);
+    }
+    else
+    {
+        const double p = pluck.nextSample();
+        newest[0][excitationIndex[0]] += p * pluckGain[0];
+        newest[1][excitationIndex[1]] += p * pluckGain[1];
+    }
+
+    if (released)
+    {
+        gain -= gainDecrement;
+        if (gain < 0.0)
+        {
+            if (noteWaiting)
+                startWaitingNote();
+            else
+                reset();
+            return 0.0;
+        }
+    }
+
+    double x = pitchedBar && ! bowed ? std::min (pickup, 0.85) : pickup;
+    if (! (x > 0.0))
+        x = 0.0;
+
+    // Linear interpolation between storage indices (which sits one point
+    // towards the far end from the pickup's place on the string). On the
+    // smallest grids a high pickup would reach past the last interior point
+    // onto the fixed end, which never moves: the read stops at the last
+    // interior point instead, so no pickup position leaves a note silent.
+    auto readGrid = [x] (const double* level, int n)
+    {
+        const double y = std::min (n * x, static_cast<double> (n - 2));
+        const int i = static_cast<int> (std::floor (y));
+        const double f = y - i;
+        return (1.0 - f) * level[i] + f * level[i + 1];
+    };
+
+    double grid0Value = readGrid (newest[0], gridSize[0]);
+    double grid1Value = 0.0;
+    if (bowed)
+    {
+        grid0Value *= 350.0;
+        if (attackGain < 1.0)
+        {
+            // A quadratic rise, which the ear hears as a gradual swell.
+            grid0Value *= attackGain * attackGain;
+            attackGain = std::min (attackGain + attackStep, 1.0);
+        }
+    }
+    else
+        grid1Value = readGrid (newest[1], gridSize[1]) * 0.75;
+
+    return (grid1Value + grid0Value) * 0.9 * gain;
+}

@@ -1,7 +1,8 @@
 #include "processor/DeferredParameterChanges.h"
 
-#include <cmath>
-#include <limits>
+#include <array>
+
+#include "processor/ThreadHandover.h"
 
 namespace
 {
@@ -29,40 +30,68 @@ namespace
     }
 }
 
-DeferredParameterChanges::DeferredParameterChanges (juce::AudioProcessorValueTreeState& parameterState)
-    : apvts (parameterState)
+DeferredParameterChanges::DeferredParameterChanges (juce::AudioProcessorValueTreeState& parameterState,
+                                                    ThreadHandover& handoverToUse)
+    : apvts (parameterState), handover (handoverToUse)
 {
 }
 
-bool DeferredParameterChanges::setQuietly (Param p, float normalisedValue)
+void DeferredParameterChanges::beginOperation()
+{
+    if (pending.holdsRebuild)
+        return;
+
+    // A hold that requests nothing: every operation that writes parameters
+    // requests its own rebuild, under its own hold raised before this one.
+    pending.holdsRebuild = true;
+    handover.holdRebuild();
+
+    // Its flush is the only way in to the framework's pending write-backs.
+    // Done before the first write, it writes only values already told.
+    (void) apvts.copyState();
+}
+
+float DeferredParameterChanges::setQuietly (Param p, float normalisedValue)
 {
     auto* parameter = apvts.getParameter (id (p));
     const auto before = parameter->getValue();
     parameter->setValue (juce::jlimit (0.0f, 1.0f, normalisedValue));
 
-    // What the framework's own listener would store: the parameter's value
-    // read back through its range.
-    apvts.getRawParameterValue (id (p))->store (parameter->convertFrom0to1 (parameter->getValue()));
-    return parameter->getValue() != before;
+    // What the framework's adapter will store: the parameter's value read
+    // back through its range.
+    const auto plain = parameter->convertFrom0to1 (parameter->getValue());
+
+    if (parameter->getValue() != before || plain != apvts.getRawParameterValue (id (p))->load())
+        pending.changed.set ((size_t) p);
+
+    return plain;
 }
 
 void DeferredParameterChanges::write (Param p, float normalisedValue, const juce::var& treeValue)
 {
-    if (setQuietly (p, normalisedValue))
-        pending.set ((size_t) p);
+    beginOperation();
+    const auto plain = setQuietly (p, normalisedValue);
 
-    // The tree's listeners (the editor's among them) hear of it now, the
-    // framework's own finds the parameter already there. Written as the
-    // framework writes a parameter back into the tree.
-    const auto plain = apvts.getRawParameterValue (id (p))->load();
+    // The tree's listeners (the editor's among them) hear of it now. Written
+    // as the framework writes a parameter back into the tree; the framework's
+    // own listener compares it with the raw value, which holds it for that
+    // instant only.
     auto value = apvts.getParameterAsValue (id (p));
 
     if (value.getValue().isVoid() || (float) value.getValue() != plain)
+    {
+        auto& raw = *apvts.getRawParameterValue (id (p));
+        const auto heard = raw.load();
+        raw.store (plain);
         value = ! treeValue.isVoid() && (float) treeValue == plain ? treeValue : juce::var ((double) plain);
+        raw.store (heard);
+    }
 }
 
 void DeferredParameterChanges::replaceState (juce::ValueTree newState)
 {
+    beginOperation();
+
     // The framework connects each parameter to the children carrying its ID,
     // the last one winning, and sets the parameter from each in turn.
     std::array<juce::Array<juce::ValueTree>, numParameters> childrenOf;
@@ -75,6 +104,8 @@ void DeferredParameterChanges::replaceState (juce::ValueTree newState)
             childrenOf[(size_t) index].add (child);
     }
 
+    std::array<float, numParameters> plainValues {};
+
     for (int i = 0; i < numParameters; ++i)
     {
         const auto p = (Param) i;
@@ -85,10 +116,8 @@ void DeferredParameterChanges::replaceState (juce::ValueTree newState)
                                 ? parameter->convertTo0to1 ((float) children.getLast().getProperty (paramValue))
                                 : parameter->getDefaultValue();
 
-        if (setQuietly (p, target))
-            pending.set ((size_t) i);
-
-        const auto plain = apvts.getRawParameterValue (id (p))->load();
+        const auto plain = setQuietly (p, target);
+        plainValues[(size_t) i] = plain;
 
         if (children.isEmpty())
         {
@@ -106,30 +135,44 @@ void DeferredParameterChanges::replaceState (juce::ValueTree newState)
                 child.setProperty (paramValue, (double) plain, nullptr);
     }
 
-    apvts.replaceState (newState);
-}
+    // The framework compares each child it connects with the raw value: for
+    // that instant the raw values hold the children's, then the values the
+    // listeners last heard again.
+    std::array<float, numParameters> heardValues {};
 
-DeferredParameterChanges::Changed DeferredParameterChanges::take() noexcept
-{
-    return std::exchange (pending, Changed());
-}
-
-void DeferredParameterChanges::announce (const Changed& changed) const
-{
     for (int i = 0; i < numParameters; ++i)
     {
-        if (! changed[(size_t) i])
+        auto& raw = *apvts.getRawParameterValue (id ((Param) i));
+        heardValues[(size_t) i] = raw.load();
+        raw.store (plainValues[(size_t) i]);
+    }
+
+    apvts.replaceState (newState);
+
+    for (int i = 0; i < numParameters; ++i)
+        apvts.getRawParameterValue (id ((Param) i))->store (heardValues[(size_t) i]);
+}
+
+DeferredParameterChanges::Announcement DeferredParameterChanges::take() noexcept
+{
+    return std::exchange (pending, Announcement());
+}
+
+void DeferredParameterChanges::announce (const Announcement& announcement) const
+{
+    // The adapter, one of the listeners, finds the raw value still the one
+    // before the change, stores the new one and tells the parameter state's
+    // listeners.
+    for (int i = 0; i < numParameters; ++i)
+    {
+        if (! announcement.changed[(size_t) i])
             continue;
 
-        const auto p = (Param) i;
-        auto* parameter = apvts.getParameter (id (p));
-        auto& raw = *apvts.getRawParameterValue (id (p));
-
-        // Away from zero, so that a truncating reader keeps the integer.
-        const auto value = raw.load();
-        raw.store (std::nextafter (value, value < 0.0f ? -std::numeric_limits<float>::infinity()
-                                                       : std::numeric_limits<float>::infinity()));
-
+        auto* parameter = apvts.getParameter (id ((Param) i));
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
     }
+
+    // Every raw value now holds its new value.
+    if (announcement.holdsRebuild)
+        handover.setStateChangeInProgress (false);
 }

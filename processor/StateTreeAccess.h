@@ -38,7 +38,8 @@ class SkarnvelAudioProcessor;
 //   lock. Parameters written under it go through writeParameter and
 //   replaceState, which set them without telling anyone; the host and the
 //   parameters' listeners hear of them once the outermost access of the
-//   operation has been released (processor/DeferredParameterChanges.h). Host
+//   operation has been released, the rebuild held until they all have
+//   (processor/DeferredParameterChanges.h). Host
 //   save and restore need not: the VST3 wrapper tells the host nothing while
 //   the host itself is inside a state call.
 //

@@ -173,7 +173,10 @@ namespace
 
             ++changes;
             heldEveryTime = heldEveryTime && processor.handover.isStateChangeInProgress();
-            driveWhenNamed = processor.rawParameterValues[drive]->load();
+            // What the host and a save read; the engine's raw value follows
+            // once the listeners are told, the rebuild held until then.
+            const auto* parameter = processor.apvts.getParameter (id (drive));
+            driveWhenNamed = parameter->convertFrom0to1 (parameter->getValue());
         }
         SkarnvelAudioProcessor& processor;
         int changes = 0;

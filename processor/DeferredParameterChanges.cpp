@@ -45,53 +45,46 @@ void DeferredParameterChanges::beginOperation()
     // requests its own rebuild, under its own hold raised before this one.
     pending.holdsRebuild = true;
     handover.holdRebuild();
-
-    // Its flush is the only way in to the framework's pending write-backs.
-    // Done before the first write, it writes only values already told.
-    (void) apvts.copyState();
 }
 
 float DeferredParameterChanges::setQuietly (Param p, float normalisedValue)
 {
+    beginOperation();
     auto* parameter = apvts.getParameter (id (p));
+    auto& raw = *apvts.getRawParameterValue (id (p));
     const auto before = parameter->getValue();
+    const auto heard = raw.load();
     parameter->setValue (juce::jlimit (0.0f, 1.0f, normalisedValue));
 
-    // What the framework's adapter will store: the parameter's value read
+    // What the framework's adapter would store: the parameter's value read
     // back through its range.
     const auto plain = parameter->convertFrom0to1 (parameter->getValue());
+    raw.store (plain);
 
-    if (parameter->getValue() != before || plain != apvts.getRawParameterValue (id (p))->load())
+    if ((parameter->getValue() != before || plain != heard) && ! pending.changed[(size_t) p])
+    {
         pending.changed.set ((size_t) p);
+        pending.heardValues[(size_t) p] = heard;
+    }
 
     return plain;
 }
 
 void DeferredParameterChanges::write (Param p, float normalisedValue, const juce::var& treeValue)
 {
-    beginOperation();
     const auto plain = setQuietly (p, normalisedValue);
 
-    // The tree's listeners (the editor's among them) hear of it now. Written
-    // as the framework writes a parameter back into the tree; the framework's
-    // own listener compares it with the raw value, which holds it for that
-    // instant only.
+    // The tree's listeners (the editor's among them) hear of it now, the
+    // framework's own finds the parameter already there. Written as the
+    // framework writes a parameter back into the tree.
     auto value = apvts.getParameterAsValue (id (p));
 
     if (value.getValue().isVoid() || (float) value.getValue() != plain)
-    {
-        auto& raw = *apvts.getRawParameterValue (id (p));
-        const auto heard = raw.load();
-        raw.store (plain);
         value = ! treeValue.isVoid() && (float) treeValue == plain ? treeValue : juce::var ((double) plain);
-        raw.store (heard);
-    }
 }
 
 void DeferredParameterChanges::replaceState (juce::ValueTree newState)
 {
-    beginOperation();
-
     // The framework connects each parameter to the children carrying its ID,
     // the last one winning, and sets the parameter from each in turn.
     std::array<juce::Array<juce::ValueTree>, numParameters> childrenOf;
@@ -104,8 +97,6 @@ void DeferredParameterChanges::replaceState (juce::ValueTree newState)
             childrenOf[(size_t) index].add (child);
     }
 
-    std::array<float, numParameters> plainValues {};
-
     for (int i = 0; i < numParameters; ++i)
     {
         const auto p = (Param) i;
@@ -117,7 +108,6 @@ void DeferredParameterChanges::replaceState (juce::ValueTree newState)
                                 : parameter->getDefaultValue();
 
         const auto plain = setQuietly (p, target);
-        plainValues[(size_t) i] = plain;
 
         if (children.isEmpty())
         {
@@ -135,44 +125,36 @@ void DeferredParameterChanges::replaceState (juce::ValueTree newState)
                 child.setProperty (paramValue, (double) plain, nullptr);
     }
 
-    // The framework compares each child it connects with the raw value: for
-    // that instant the raw values hold the children's, then the values the
-    // listeners last heard again.
-    std::array<float, numParameters> heardValues {};
-
-    for (int i = 0; i < numParameters; ++i)
-    {
-        auto& raw = *apvts.getRawParameterValue (id ((Param) i));
-        heardValues[(size_t) i] = raw.load();
-        raw.store (plainValues[(size_t) i]);
-    }
-
     apvts.replaceState (newState);
-
-    for (int i = 0; i < numParameters; ++i)
-        apvts.getRawParameterValue (id ((Param) i))->store (heardValues[(size_t) i]);
 }
 
-DeferredParameterChanges::Announcement DeferredParameterChanges::take() noexcept
+DeferredParameterChanges::Announcement DeferredParameterChanges::take()
 {
+    // Its flush is the only way in to the framework's pending write-backs;
+    // every raw value it writes is the new one, which the tree holds already.
+    if (pending.holdsRebuild)
+        (void) apvts.copyState();
+
     return std::exchange (pending, Announcement());
 }
 
 void DeferredParameterChanges::announce (const Announcement& announcement) const
 {
-    // The adapter, one of the listeners, finds the raw value still the one
-    // before the change, stores the new one and tells the parameter state's
-    // listeners.
     for (int i = 0; i < numParameters; ++i)
     {
         if (! announcement.changed[(size_t) i])
             continue;
 
-        auto* parameter = apvts.getParameter (id ((Param) i));
+        const auto p = (Param) i;
+        auto* parameter = apvts.getParameter (id (p));
+
+        // The adapter, one of the listeners, finds the value heard before,
+        // stores the new one again and tells the parameter state's listeners.
+        apvts.getRawParameterValue (id (p))->store (announcement.heardValues[(size_t) i]);
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
     }
 
-    // Every raw value now holds its new value.
+    // Every raw value holds its new value again.
     if (announcement.holdsRebuild)
         handover.setStateChangeInProgress (false);
 }

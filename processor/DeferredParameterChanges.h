@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bitset>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,32 +18,30 @@ class ThreadHandover;
 // performEdit, synchronously. A host may handle that by waiting for a save it
 // runs on a thread of its own, and the save waits for the state lock; told
 // under the lock, the host would wait for us while we wait for it. So under
-// the lock a write lands only in the parameter and in the tree; the host and
-// the parameters' own listeners (the editor's attachments) hear of every
-// changed parameter right after the lock is released.
+// the lock a write lands only in the parameter, in its raw value and in the
+// tree; the host and the parameters' own listeners (the editor's attachments)
+// hear of every changed parameter right after the lock is released.
 //
 // The parameter state's own listeners (the EQ view is one) are told by the
 // framework's adapter, a listener of the parameter that passes a change on
 // only when the parameter's value differs from the raw value it keeps, and
-// the raw value is what the engine, a rebuild and the framework's write-back
-// into the tree read. So the raw value is left where it was: it moves from
-// the value before the change to the value after it exactly once, stored by
-// the adapter itself when the parameter tells its listeners. A reader on
-// another thread reads one or the other, never a number in between. (Under
-// the lock it holds the new value for the instant the framework compares it
-// with a tree value being written, so that the framework finds nothing to
-// set and tells nobody; nothing reads it meanwhile but the audio thread,
-// which the hold below keeps from configuring the model.)
-//
-// Between the release and the last of the adapters, then, the raw values are
-// a mix of before and after, and the tree holds the whole state after. So
-// from the first write of an operation until every change has been told:
-// - the rebuild is held, so that the model is never configured from a raw
-//   value that is still the old one;
-// - no write-back of the framework is pending for any parameter: they are
-//   done before the first write, so that neither its timer nor a host save
-//   (whose copy flushes them) puts a raw value still the old one into the
-//   tree over the new one.
+// that raw value is the one the engine, a rebuild and the framework's
+// write-back into the tree read. Under the lock it takes the new value with
+// the parameter (the framework compares it with the tree being written, and
+// would otherwise set the parameter again, telling the host). So just before
+// each changed parameter is told, its raw value is put back to the value its
+// listeners last heard, the one before the change; the adapter, told with the
+// others, sees the change, stores the new value again and passes it on. A
+// reader on another thread finds the value before or the value after, never a
+// number in between. While they are told:
+// - the rebuild is held, from the first write until the last parameter has
+//   been told, so that the model is never configured from a value put back
+//   (the smoothers start from what a rebuild reads and keep it);
+// - the framework's pending write-backs of raw values into the tree are done
+//   before the lock is released, so that neither its timer nor a host save
+//   (whose copy does them) puts a value put back into the tree over the new
+//   one: a parameter's write-back is pending again only once its adapter has
+//   stored the new value.
 //
 // Used only through StateTreeAccess, on the thread that holds it.
 class DeferredParameterChanges
@@ -54,6 +53,9 @@ public:
     struct Announcement
     {
         Changed changed;
+        // Each changed parameter's raw value before the operation: what its
+        // listeners at the parameter state last heard.
+        std::array<float, ParameterIDs::numParameters> heardValues {};
         // The operation wrote parameters, and the rebuild is held until told.
         bool holdsRebuild = false;
     };
@@ -73,8 +75,9 @@ public:
     // has, and a parameter without one gets one.
     void replaceState (juce::ValueTree newState);
 
-    // Under the lock: what the operation did since the last take.
-    Announcement take() noexcept;
+    // Under the lock: what the operation did since the last take. When it
+    // wrote parameters, the framework's pending write-backs are done first.
+    Announcement take();
 
     // After the lock is released: every changed parameter's listeners, those
     // at the parameter state and the host are told its current value, as a
@@ -82,10 +85,10 @@ public:
     void announce (const Announcement& announcement) const;
 
 private:
-    // The first write of an operation: the hold and the write-backs.
+    // The first write of an operation raises the hold.
     void beginOperation();
-    // The parameter and nothing else. Noted as changed when its value or the
-    // plain value its raw value must take moved; returns that plain value.
+    // The parameter and its raw value, noted with the value heard before
+    // when it moved; returns the raw value it now has.
     float setQuietly (ParameterIDs::Param p, float normalisedValue);
 
     juce::AudioProcessorValueTreeState& apvts;

@@ -173,10 +173,7 @@ namespace
 
             ++changes;
             heldEveryTime = heldEveryTime && processor.handover.isStateChangeInProgress();
-            // What the host and a save read; the engine's raw value follows
-            // once the listeners are told, the rebuild held until then.
-            const auto* parameter = processor.apvts.getParameter (id (drive));
-            driveWhenNamed = parameter->convertFrom0to1 (parameter->getValue());
+            driveWhenNamed = processor.rawParameterValues[drive]->load();
         }
         SkarnvelAudioProcessor& processor;
         int changes = 0;

@@ -61,8 +61,9 @@ public:
     // randomised) each keep the audio thread waiting until they are done.
     void setStateChangeInProgress (bool inProgress) noexcept;
     // A hold that requests nothing, released as the others are: while the
-    // parameters a state change wrote are told to their listeners, some raw
-    // values are still the old ones (processor/DeferredParameterChanges.h).
+    // parameters a state change wrote are told to their listeners, each raw
+    // value is put back to its old one for a moment
+    // (processor/DeferredParameterChanges.h).
     void holdRebuild() noexcept { stateChangeHolds.fetch_add (1); }
     bool isStateChangeInProgress() const noexcept { return stateChangeHolds.load() > 0; }
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/GuiFixture.h"
 #include "processor/StateBlock.h"
+#include "support/GuiFixture.h"
 #include "support/PresetUserFixture.h"
 
 // What the parameter state's own listeners hear (the EQ view is one) when
@@ -214,16 +214,36 @@ namespace
             };
         }
 
-        // Every parameter moved a little, as a host's automation or a
-        // control moves it; the framework's timer has yet to write it back
-        // into the tree.
-        void moveEveryParameter()
+        // Parameters moved a little, as a host's automation or a control
+        // moves them; the framework's timer has yet to write them back into
+        // the tree.
+        void moveParameters (const std::vector<Param>& moved)
         {
-            for (auto* parameter : processor->getParameters())
+            for (auto p : moved)
             {
+                auto* parameter = processor->getParameters()[(int) p];
                 const auto value = parameter->getValue();
                 parameter->setValueNotifyingHost (value < 0.5f ? value + 0.01f : value - 0.01f);
             }
+        }
+
+        static std::vector<Param> everyParameter()
+        {
+            std::vector<Param> all;
+            for (int i = 0; i < numParameters; ++i)
+                all.push_back ((Param) i);
+            return all;
+        }
+
+        // The resonator's values that Rand draws and Undo puts back.
+        static std::vector<Param> resonatorParameters()
+        {
+            std::vector<Param> resonator;
+            for (int bar = 0; bar < numBars; ++bar)
+                resonator.insert (resonator.end(), { barSustain (bar), barTone (bar), barMass (bar) });
+            for (int spring = 0; spring < numSprings; ++spring)
+                resonator.insert (resonator.end(), { springFrequency (spring), springNonlinearity (spring), springDecay (spring) });
+            return resonator;
         }
 
         std::array<float, numParameters> rawValues() const
@@ -304,7 +324,7 @@ TEST_F (ParameterStateListeners, AHostSaveAndARebuildWhileTheyAreToldReadEveryPa
     for (const auto& action : everyDeferredChange (*editor))
     {
         SCOPED_TRACE (action.name);
-        moveEveryParameter();
+        moveParameters (everyParameter());
         ReadersWhileTold readers (*processor);
         action.perform();
 
@@ -334,9 +354,9 @@ TEST_F (ParameterStateListeners, AProjectSavedWhileUndoIsToldRestoresWithThePres
     GuiTest::Mouse (editor->resonatorView).click ({ 232.0f, 258.0f });
     GuiTest::fireTimer (*editor, SkarnvelAudioProcessorEditor::ticksPerSelectionSync);
 
-    // The host saves while Undo's changes are being told, a control having
-    // been moved just before.
-    moveEveryParameter();
+    // The host saves while Undo's changes are being told, the resonator's
+    // controls having been moved just before.
+    moveParameters (resonatorParameters());
     std::vector<juce::MemoryBlock> saves;
     {
         ReadersWhileTold readers (*processor);
@@ -347,9 +367,22 @@ TEST_F (ParameterStateListeners, AProjectSavedWhileUndoIsToldRestoresWithThePres
 
     ASSERT_FALSE (saves.empty());
 
-    // And once everything has settled, for comparison.
+    // And once everything has settled, for comparison: every parameter as
+    // the file holds it.
     saves.emplace_back();
     processor->getStateInformation (saves.back());
+    {
+        juce::MemoryBlock fileState;
+        SkarnvelAudioProcessor fromFile;
+        juce::ValueTree tree;
+        ASSERT_TRUE (PresetFile::readPresetFile (home.presetsFolder().getChildFile ("Bars.Moved.kspreset"), tree).wasOk());
+        PresetFile::replaceState (fromFile.apvts, tree);
+        fromFile.getStateInformation (fileState);
+        const auto inFile = savedValues (fileState);
+        const auto settled = savedValues (saves.back());
+        for (int i = 0; i < numParameters; ++i)
+            ASSERT_TRUE (sameBits (settled[(size_t) i], inFile[(size_t) i])) << id ((Param) i);
+    }
 
     // The user loads the preset afresh, then the host restores the project
     // (its undo, a revert): the state equals the file, nothing is marked.

@@ -27,7 +27,9 @@ namespace PresetFile
     // through a temporary file that replaces target only when complete. The
     // file names itself in "presetfile" (the live state is not changed).
     // Refused without touching anything when target is not a plain file
-    // directly inside the presets folder.
+    // directly inside the presets folder, and without touching the file when
+    // it would come out larger than maximumFileSize (which only what a file
+    // from elsewhere brought in can make it).
     juce::Result writePresetFile (juce::AudioProcessorValueTreeState& apvts, const juce::String& notesText,
                                   const juce::File& target, const PresetFolder& folder);
 

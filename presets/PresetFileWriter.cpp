@@ -29,9 +29,36 @@ namespace PresetFile
         auto state = apvts.copyState();
         state.setProperty (ParameterIDs::presetfile, target.getFileName(), nullptr);
         const auto xml = state.createXml();
+        const auto couldNotWrite = juce::Result::fail ("The preset file could not be written.");
 
-        if (xml == nullptr || ! xml->writeTo (target, juce::XmlElement::TextFormat()))
-            return juce::Result::fail ("The preset file could not be written.");
+        if (xml == nullptr)
+            return couldNotWrite;
+
+        // Rendered first: a file the reader would refuse is never written.
+        // Only what a file from elsewhere brought in (attributes of its own,
+        // which the state carries on) can take it near the limit.
+        juce::MemoryOutputStream text;
+        xml->writeTo (text, juce::XmlElement::TextFormat());
+
+        if ((juce::int64) text.getDataSize() > maximumFileSize)
+            return juce::Result::fail ("The preset would be too large to be loaded again.");
+
+        // Through a temporary file, so that a failed write leaves what was there.
+        juce::TemporaryFile temporary (target);
+        {
+            juce::FileOutputStream out (temporary.getFile());
+
+            if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
+                return couldNotWrite;
+
+            out.flush();
+
+            if (out.getStatus().failed())
+                return couldNotWrite;
+        }
+
+        if (! temporary.overwriteTargetFileWithTemporary())
+            return couldNotWrite;
 
         return juce::Result::ok();
     }

@@ -1,7 +1,8 @@
 #include "processor/DeferredParameterChanges.h"
 
-#include <cmath>
-#include <limits>
+#include <array>
+
+#include "processor/ThreadHandover.h"
 
 namespace
 {
@@ -29,32 +30,53 @@ namespace
     }
 }
 
-DeferredParameterChanges::DeferredParameterChanges (juce::AudioProcessorValueTreeState& parameterState)
-    : apvts (parameterState)
+DeferredParameterChanges::DeferredParameterChanges (juce::AudioProcessorValueTreeState& parameterState,
+                                                    ThreadHandover& handoverToUse)
+    : apvts (parameterState), handover (handoverToUse)
 {
 }
 
-bool DeferredParameterChanges::setQuietly (Param p, float normalisedValue)
+void DeferredParameterChanges::beginOperation()
 {
+    if (pending.holdsRebuild)
+        return;
+
+    // A hold that requests nothing: every operation that writes parameters
+    // requests its own rebuild, under its own hold raised before this one.
+    pending.holdsRebuild = true;
+    handover.holdRebuild();
+}
+
+float DeferredParameterChanges::setQuietly (Param p, float normalisedValue)
+{
+    beginOperation();
     auto* parameter = apvts.getParameter (id (p));
+    auto& raw = *apvts.getRawParameterValue (id (p));
     const auto before = parameter->getValue();
+    const auto heard = raw.load();
     parameter->setValue (juce::jlimit (0.0f, 1.0f, normalisedValue));
 
-    // What the framework's own listener would store: the parameter's value
-    // read back through its range.
-    apvts.getRawParameterValue (id (p))->store (parameter->convertFrom0to1 (parameter->getValue()));
-    return parameter->getValue() != before;
+    // What the framework's adapter would store: the parameter's value read
+    // back through its range.
+    const auto plain = parameter->convertFrom0to1 (parameter->getValue());
+    raw.store (plain);
+
+    if ((parameter->getValue() != before || plain != heard) && ! pending.changed[(size_t) p])
+    {
+        pending.changed.set ((size_t) p);
+        pending.heardValues[(size_t) p] = heard;
+    }
+
+    return plain;
 }
 
 void DeferredParameterChanges::write (Param p, float normalisedValue, const juce::var& treeValue)
 {
-    if (setQuietly (p, normalisedValue))
-        pending.set ((size_t) p);
+    const auto plain = setQuietly (p, normalisedValue);
 
     // The tree's listeners (the editor's among them) hear of it now, the
     // framework's own finds the parameter already there. Written as the
     // framework writes a parameter back into the tree.
-    const auto plain = apvts.getRawParameterValue (id (p))->load();
     auto value = apvts.getParameterAsValue (id (p));
 
     if (value.getValue().isVoid() || (float) value.getValue() != plain)
@@ -85,10 +107,7 @@ void DeferredParameterChanges::replaceState (juce::ValueTree newState)
                                 ? parameter->convertTo0to1 ((float) children.getLast().getProperty (paramValue))
                                 : parameter->getDefaultValue();
 
-        if (setQuietly (p, target))
-            pending.set ((size_t) i);
-
-        const auto plain = apvts.getRawParameterValue (id (p))->load();
+        const auto plain = setQuietly (p, target);
 
         if (children.isEmpty())
         {
@@ -109,27 +128,33 @@ void DeferredParameterChanges::replaceState (juce::ValueTree newState)
     apvts.replaceState (newState);
 }
 
-DeferredParameterChanges::Changed DeferredParameterChanges::take() noexcept
+DeferredParameterChanges::Announcement DeferredParameterChanges::take()
 {
-    return std::exchange (pending, Changed());
+    // Its flush is the only way in to the framework's pending write-backs;
+    // every raw value it writes is the new one, which the tree holds already.
+    if (pending.holdsRebuild)
+        (void) apvts.copyState();
+
+    return std::exchange (pending, Announcement());
 }
 
-void DeferredParameterChanges::announce (const Changed& changed) const
+void DeferredParameterChanges::announce (const Announcement& announcement) const
 {
     for (int i = 0; i < numParameters; ++i)
     {
-        if (! changed[(size_t) i])
+        if (! announcement.changed[(size_t) i])
             continue;
 
         const auto p = (Param) i;
         auto* parameter = apvts.getParameter (id (p));
-        auto& raw = *apvts.getRawParameterValue (id (p));
 
-        // Away from zero, so that a truncating reader keeps the integer.
-        const auto value = raw.load();
-        raw.store (std::nextafter (value, value < 0.0f ? -std::numeric_limits<float>::infinity()
-                                                       : std::numeric_limits<float>::infinity()));
-
+        // The adapter, one of the listeners, finds the value heard before,
+        // stores the new one again and tells the parameter state's listeners.
+        apvts.getRawParameterValue (id (p))->store (announcement.heardValues[(size_t) i]);
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
     }
+
+    // Every raw value holds its new value again.
+    if (announcement.holdsRebuild)
+        handover.setStateChangeInProgress (false);
 }

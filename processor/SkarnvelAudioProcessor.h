@@ -131,7 +131,7 @@ private:
     // parameters its operation wrote, told to the host once the outermost
     // access ends.
     int stateAccessDepth = 0;
-    DeferredParameterChanges deferredParameterChanges { apvts };
+    DeferredParameterChanges deferredParameterChanges { apvts, handover };
     friend class StateTreeAccess;
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

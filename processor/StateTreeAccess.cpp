@@ -38,17 +38,17 @@ StateTreeAccess::StateTreeAccess (const juce::AudioProcessorValueTreeState& para
 
 StateTreeAccess::~StateTreeAccess()
 {
-    DeferredParameterChanges::Changed changed;
+    DeferredParameterChanges::Announcement announcement;
 
     if (owner != nullptr && --owner->stateAccessDepth == 0)
-        changed = owner->deferredParameterChanges.take();
+        announcement = owner->deferredParameterChanges.take();
 
     lock.exit();
 
     // Told after the release, so that whatever the listeners do (the host's
     // performEdit among them) may take the lock or wait for a thread that does.
-    if (changed.any())
-        owner->deferredParameterChanges.announce (changed);
+    if (announcement.holdsRebuild)
+        owner->deferredParameterChanges.announce (announcement);
 }
 
 void StateTreeAccess::writeParameter (ParameterIDs::Param p, float normalisedValue) const

@@ -38,9 +38,10 @@ class SkarnvelAudioProcessor;
 //   lock. Parameters written under it go through writeParameter and
 //   replaceState, which set them without telling anyone; the host and the
 //   parameters' listeners hear of them once the outermost access of the
-//   operation has been released (processor/DeferredParameterChanges.h). Host
-//   save and restore need not: the VST3 wrapper tells the host nothing while
-//   the host itself is inside a state call.
+//   operation has been released, the rebuild held until they all have
+//   (processor/DeferredParameterChanges.h). Host save and restore need not:
+//   the VST3 wrapper tells the host nothing while the host itself is inside
+//   a state call.
 //
 // Slider attachments and the EQ view's handles write parameters, not the
 // tree, and hold no access: the parameter values are atomics, they reach the

@@ -24,7 +24,8 @@
 //   or one pending when the engine is reset for any other reason, is therefore
 //   never lost.
 // - Holds: while a state change is being written (preset load, default
-//   instrument, resonator randomise on the message thread) the rebuild waits.
+//   instrument, resonator randomise on the message thread), and until the
+//   parameters it wrote have been told to their listeners, the rebuild waits.
 // - The fade gain as the message thread sees it, the meters, the gate-LFO
 //   phase reset request and the controller-104 randomise request.
 class ThreadHandover : private juce::ValueTree::Listener
@@ -59,6 +60,11 @@ public:
     // count, so overlapping writers (a preset load while the resonator is
     // randomised) each keep the audio thread waiting until they are done.
     void setStateChangeInProgress (bool inProgress) noexcept;
+    // A hold that requests nothing, released as the others are: while the
+    // parameters a state change wrote are told to their listeners, each raw
+    // value is put back to its old one for a moment
+    // (processor/DeferredParameterChanges.h).
+    void holdRebuild() noexcept { stateChangeHolds.fetch_add (1); }
     bool isStateChangeInProgress() const noexcept { return stateChangeHolds.load() > 0; }
 
     // ---- Rebuild, audio side (or a preparation while audio is stopped) ----------

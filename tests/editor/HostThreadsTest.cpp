@@ -86,6 +86,38 @@ namespace
         return -1.0;
     }
 
+    // A value the parameter can hold: its range snaps it to itself.
+    bool isHeldExactly (Param p, float value)
+    {
+        const auto& s = spec (p);
+
+        if (s.kind == ParameterKind::integer)
+            return value == std::round (value) && value >= s.minimum && value <= s.maximum;
+
+        return juce::NormalisableRange<float> (s.minimum, s.maximum, s.step, s.skew).snapToLegalValue (value) == value;
+    }
+
+    // Every parameter at a value it can hold, as its range snaps it: never
+    // one a float step beside it, which no write ever made.
+    juce::String inexactParameterIn (const juce::XmlElement& xml)
+    {
+        for (auto* child : xml.getChildWithTagNameIterator ("PARAM"))
+        {
+            for (int i = 0; i < numParameters; ++i)
+            {
+                if (child->getStringAttribute ("id") != id ((Param) i))
+                    continue;
+
+                const auto value = (float) child->getDoubleAttribute ("value");
+
+                if (! isHeldExactly ((Param) i, value))
+                    return id ((Param) i) + " at " + juce::String::formatted ("%.9g", (double) value);
+            }
+        }
+
+        return {};
+    }
+
     // A saved block is one whole state: ours, every property present, and
     // the preset number, the notes and the tone of one preset together (a
     // load, a save and the default instrument each write several of them).
@@ -99,6 +131,9 @@ namespace
         for (const auto& spec : statePropertyTable)
             if (! xml->hasAttribute (spec.identifier->toString()))
                 return "no " + spec.identifier->toString();
+
+        if (const auto inexact = inexactParameterIn (*xml); inexact.isNotEmpty())
+            return inexact;
 
         const int number = xml->getIntAttribute (currentpreset.toString());
         const auto notes = xml->getStringAttribute (presetnotes.toString());
@@ -217,6 +252,85 @@ TEST_F (ThreadsHostAndEditor, ASaveOnAHostThreadIsAlwaysOneWholeStateWhileTheUse
     EXPECT_TRUE (problemWith (last).isEmpty()) << problemWith (last);
     processor->getStateInformation (again);
     EXPECT_EQ (last, again);
+}
+
+TEST_F (ThreadsHostAndEditor, ASaveOnAHostThreadHoldsEveryParameterExactlyWhileRandAndUndoChangeThem)
+{
+    auto editor = open();
+    const auto audio = startPlaying();
+
+    std::atomic<bool> saving { true };
+    std::atomic<int> saves { 0 }, inexact { 0 };
+    juce::String firstProblem;
+
+    std::thread host ([&]
+    {
+        while (saving.load())
+        {
+            juce::MemoryBlock block;
+            processor->getStateInformation (block);
+            const auto xml = StateBlock::read (block.getData(), (int) block.getSize());
+            const auto problem = xml == nullptr ? juce::String ("not a state block") : inexactParameterIn (*xml);
+
+            if (problem.isNotEmpty())
+            {
+                if (inexact.fetch_add (1) == 0)
+                    firstProblem = problem;
+            }
+
+            saves.fetch_add (1);
+        }
+    });
+
+    // The host's own listener of every parameter takes its time over the
+    // changes the plug-in makes (it records them for its undo, say).
+    struct SlowListener : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override
+        {
+            if (slow)
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
+        }
+        void parameterGestureChanged (int, bool) override {}
+        bool slow = false;
+    } slowListener;
+
+    for (auto* parameter : processor->getParameters())
+        parameter->addListener (&slowListener);
+
+    auto& resonator = editor->resonatorView;
+    int round = 0;
+
+    for (const auto end = now() + runMilliseconds; now() < end; ++round)
+    {
+        // Every parameter moved a little, as a host's automation moves it,
+        // just before: its write-back into the tree is still to be done.
+        for (auto* parameter : processor->getParameters())
+        {
+            const auto value = parameter->getValue();
+            parameter->setValueNotifyingHost (value < 0.5f ? value + 0.01f : value - 0.01f);
+        }
+
+        // Rand, then Undo: the click asks, the editor's next tick does it.
+        GuiTest::Mouse (resonator).click ({ 232.0f, round % 2 == 0 ? 258.0f : 282.0f });
+        slowListener.slow = true;
+        GuiTest::fireTimer (*editor, SkarnvelAudioProcessorEditor::ticksPerSelectionSync);
+        slowListener.slow = false;
+
+        runMessageLoop();
+    }
+
+    saving.store (false);
+    host.join();
+    audio->stop();
+
+    for (auto* parameter : processor->getParameters())
+        parameter->removeListener (&slowListener);
+
+    EXPECT_EQ (inexact.load(), 0) << "of " << saves.load() << " saves in " << round << " rounds; the first: " << firstProblem;
+    EXPECT_GT (saves.load(), 20);
+    EXPECT_GT (round, 20);
+    EXPECT_TRUE (audio->finite.load());
 }
 
 TEST_F (ThreadsHostAndEditor, ARestoreOnAHostThreadIsShownWholeAtTheNextTickWhileTheEditorPaints)

@@ -100,6 +100,74 @@ TEST_F (NotesLength, APresetSavedWithTheLongestNotesOfTheLongestWrittenCharacter
     EXPECT_EQ (editor->presetNotes.textEditor.getText(), saved);
 }
 
+TEST_F (NotesLength, APresetFromElsewhereThatTheLongestNotesWouldTakePastTheLimitIsRefusedAndStaysMarked)
+{
+    // A file from elsewhere, with an attribute of its own that the state
+    // carries into later saves, 5 KB under what the reader takes; the
+    // longest notes take 10 KB.
+    const auto ownText = (int) PresetFile::renderPresetText (processor->apvts.copyState()).getNumBytesAsUTF8();
+    const auto padding = (int) PresetFile::maximumFileSize - 5'000 - ownText;
+    writePresetFile ("Bars.Foreign.kspreset", [&] (juce::ValueTree& tree)
+    {
+        tree.setProperty ("foreignsamples", juce::String::repeatedString ("7", padding), nullptr);
+    });
+    const auto foreign = presetFile ("Bars.Foreign.kspreset");
+    ASSERT_LT (foreign.getSize(), PresetFile::maximumFileSize - 4'000);
+    ASSERT_GT (foreign.getSize(), PresetFile::maximumFileSize - 6'000);
+    juce::MemoryBlock original;
+    ASSERT_TRUE (foreign.loadFileAsData (original));
+
+    auto editor = open();
+    choose (*editor, Item::firstPresetItem);
+    ASSERT_EQ ((int) processor->apvts.state[currentpreset], 1);
+    pasteOver (*editor, repeated (longestWritten, maximumNotesLength));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);  // the box tells its listeners
+    ASSERT_TRUE (editor->presetBar.isPresetModified());
+
+    auto& dialog = editor->presetsDialog;
+
+    struct Case
+    {
+        const char* item;
+        std::function<void()> save;
+    };
+
+    const Case cases[] = {
+        { "Save", [&] { choose (*editor, Item::saveItem); } },
+        { "Save As", [&]
+          {
+              choose (*editor, Item::saveAsItem);
+              dialog.categoryBox.setSelectedId (PresetsDialog::categories().indexOf ("Bars") + 1, juce::dontSendNotification);
+              dialog.nameEditor.setText ("Copy", false);
+              GuiTest::Mouse (dialog).click ({ 540.0f, 430.0f });  // Ok
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.item);
+        c.save();
+
+        // Told, as the other refusals are; nothing written.
+        EXPECT_TRUE (dialog.isVisible());
+        EXPECT_EQ (dialog.getMessage(), "The preset would be too large to be loaded again.");
+        juce::MemoryBlock now;
+        ASSERT_TRUE (foreign.loadFileAsData (now));
+        EXPECT_TRUE (now == original);
+        EXPECT_FALSE (presetFile ("Bars.Copy.kspreset").exists());
+        EXPECT_EQ (home.presetsFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+
+        // The file on disk still loads, and the sound still differs from it.
+        juce::ValueTree tree;
+        EXPECT_TRUE (PresetFile::readPresetFile (foreign, tree).wasOk());
+        EXPECT_TRUE (editor->presetBar.isPresetModified());
+        EXPECT_EQ ((int) processor->apvts.state[currentpreset], 1);
+
+        GuiTest::Mouse (dialog).click ({ 410.0f, 430.0f });  // Cancel
+        EXPECT_FALSE (dialog.isVisible());
+    }
+}
+
 TEST_F (NotesLength, LongerNotesFromAPresetFileOrAHostStateAreCutOnLoad)
 {
     // Characters of one, two, three and four bytes, so that only a cut by

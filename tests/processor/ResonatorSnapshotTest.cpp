@@ -235,7 +235,8 @@ TEST (ResonatorSnapshot, EveryWriteHappensWhileTheRebuildIsHeld)
         explicit Probe (ThreadHandover& h) : handover (h) {}
         // The tree, parameter values included, is written while the rebuild
         // is held; the parameters' listeners (the host among them) are told
-        // afterwards, of values already in place.
+        // afterwards, the rebuild still held: until the framework's adapter
+        // has been told, the engine's raw value is still the old one.
         void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
         {
             ++writes;
@@ -244,11 +245,11 @@ TEST (ResonatorSnapshot, EveryWriteHappensWhileTheRebuildIsHeld)
         void parameterValueChanged (int, float) override
         {
             ++notices;
-            toldAfter += handover.isStateChangeInProgress() ? 0 : 1;
+            toldHeld += handover.isStateChangeInProgress() ? 1 : 0;
         }
         void parameterGestureChanged (int, bool) override {}
         ThreadHandover& handover;
-        int writes = 0, held = 0, notices = 0, toldAfter = 0;
+        int writes = 0, held = 0, notices = 0, toldHeld = 0;
     } probe (processor.handover);
 
     processor.apvts.state.addListener (&probe);
@@ -260,16 +261,16 @@ TEST (ResonatorSnapshot, EveryWriteHappensWhileTheRebuildIsHeld)
     EXPECT_GE (probe.writes, 70);  // a write that changes nothing notifies nobody
     EXPECT_EQ (probe.held, probe.writes);
     EXPECT_GE (probe.notices, 40);
-    EXPECT_EQ (probe.toldAfter, probe.notices);
+    EXPECT_EQ (probe.toldHeld, probe.notices);
     EXPECT_TRUE (processor.handover.isRebuildRequested());
     EXPECT_FALSE (processor.handover.isStateChangeInProgress());
 
-    probe.writes = probe.held = probe.notices = probe.toldAfter = 0;
+    probe.writes = probe.held = probe.notices = probe.toldHeld = 0;
     processor.restoreResonator();
     EXPECT_GE (probe.writes, 70);
     EXPECT_EQ (probe.held, probe.writes);
     EXPECT_GE (probe.notices, 40);
-    EXPECT_EQ (probe.toldAfter, probe.notices);
+    EXPECT_EQ (probe.toldHeld, probe.notices);
     EXPECT_FALSE (processor.handover.isStateChangeInProgress());
 
     for (auto p : resonatorParameters())

@@ -109,6 +109,9 @@ namespace
     constexpr double forceFallTowardsBridge = 0.38;
     constexpr double forceFallAwayFromBridge = 1.0;
 
+    // The lowest partials' decay time at the default sustain.
+    constexpr double usualLowestDecay = 14.0;
+
     // But towards the bridge the string needs more force, not less, for the
     // bow to take it along at all (the smallest force that starts it grows
     // as the bow nears the bridge, and more so on a string that loses more
@@ -122,15 +125,19 @@ namespace
     // so it fades out below note 40 (82 Hz) at positions from 20 up. Nearest
     // the bridge the partials no longer lock into one series and the tone
     // roughens, as a bow at the bridge does.
-    double startingForceScale (double place, double frequency)
+    double startingForceScale (double place, double frequency, double lowestDecay)
     {
-        constexpr double fromPlace = 0.05;
-        constexpr double atBridge = 1.5;
-        const double lowNoteFade = std::clamp ((frequency - 61.7) / (82.4 - 61.7), 0.0, 1.0);
-        const double atFrom = 0.85 * lowNoteFade;
-        if (place >= fromPlace)
-            return atFrom;
-        return atFrom + (atBridge - atFrom) * (fromPlace - place) / (fromPlace - bowPlace (0.0));
+        constexpr double fromPlace = 0.05;     // bow position 20
+        constexpr double fullFromPlace = 0.047; // bow position 18
+        constexpr double atFrom = 0.85;
+        constexpr double atBridge = 1.8;
+        const double rampToBridge = place >= fromPlace
+                                        ? atFrom
+                                        : atFrom + (atBridge - atFrom) * (fromPlace - place) / (fromPlace - bowPlace (0.0));
+        const double decayedFrequency = frequency * usualLowestDecay / std::max (lowestDecay, 0.1);
+        const double lowNoteFade = std::clamp ((decayedFrequency - 61.7) / (82.4 - 61.7), 0.0, 1.0);
+        const double nearBridge = std::clamp ((fromPlace - place) / (fromPlace - fullFromPlace), 0.0, 1.0);
+        return rampToBridge * (lowNoteFade + (1.0 - lowNoteFade) * nearBridge);
     }
 
     // Pressed harder than this (at the usual bow position, where the force at
@@ -445,7 +452,7 @@ void StringVoice::noteOn (double velocity)
         slipArmed = false;
         const double place = bowPlace (pluckPosition);
         bowForceScale = place < usualBowPlace
-                            ? std::max (std::pow (place / usualBowPlace, forceFallTowardsBridge), startingForceScale (place, noteFrequency / pitchRatio))
+                            ? std::max (std::pow (place / usualBowPlace, forceFallTowardsBridge), startingForceScale (place, noteFrequency / pitchRatio, t60Low))
                             : std::pow (usualBowPlace / place, forceFallAwayFromBridge);
         const double stroke = std::max (v, firmStroke);
         bowPressure = stroke;

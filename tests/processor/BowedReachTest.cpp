@@ -232,7 +232,7 @@ TEST (BowedReach, BendsAndVibratoReachTheirRangeAndComeBackAtOnce)
         { 44100.0, 30, Move::mpeBend, 8533, fullMpeUp, 85.0 },
         { 48000.0, 47, Move::mpeBend, 16383, fullMpeUp, 30.0, 62.5 },
         { 44100.0, 40, Move::mpeBend, 8192 - 205, mpeDown, 70.0 },
-        { 48000.0, 62, Move::mpeBend, 0, -200.0, 0.0 },
+        { 48000.0, 62, Move::mpeBend, 0, -200.0, 20.0 },
         { 48000.0, 33, Move::wheelBend, 0, wheelDown, 90.0 },
     };
     for (const Case& c : cases)

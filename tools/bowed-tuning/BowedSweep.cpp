@@ -14,7 +14,9 @@
 // final level, the lowest and highest pitch over the whole run (cents), the
 // pitch of the stretch from `from_s` to `to_s` as one window (cents), the
 // fundamental over the strongest of partials 2..6 (dB), the bow's own tuning
-// at the end (cents).
+// at the end (cents), the lowest and highest moment-to-moment pitch from
+// `from_s` to `to_s`, the mean pitch before a bend and while it is held, and
+// the largest step from the pitch before it once it has come back (cents).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -211,8 +213,34 @@ int main (int argc, char** argv)
             if (k * f < 0.45 * s.rate)
                 strongest = std::max (strongest, testsupport::levelAt (x, rs, rl, k * f, s.rate));
         const double registerDb = 20.0 * std::log10 (std::max (fundamental, 1e-12) / strongest);
-        std::printf ("%d %.1f %+.2f %+.2f %+.2f %.0f %+.1f %+.1f %+.2f %.1f %+.1f\n", note, level,
-                     count > 0 ? sum / count : 0.0, low, high, halfMs, allLow, allHigh, heldCents, registerDb, bowTuningCents);
+        // The moment-to-moment pitch: its lowest and highest from `from_s`
+        // to `to_s`; with a bend, its mean before the bend, while held (from
+        // 0.3 s after it) and the largest step from the mean before, from 40
+        // ms (and three periods) after it came back for 0.4 s.
+        const auto track = testsupport::centsTrack (x, s.rate, f);
+        auto index = [&] (double seconds) { return (size_t) std::clamp ((int) (seconds * s.rate), 0, total); };
+        double trackLow = 1e9, trackHigh = -1e9;
+        for (size_t n = index (s.from_s); n < index (s.to_s); ++n)
+        {
+            trackLow = std::min (trackLow, track[n]);
+            trackHigh = std::max (trackHigh, track[n]);
+        }
+        auto mean = [&] (double from, double to)
+        {
+            double m = 0.0;
+            for (size_t n = index (from); n < index (to); ++n)
+                m += track[n];
+            return m / (double) std::max<size_t> (1, index (to) - index (from));
+        };
+        const double before = mean (s.bendat - 0.2, s.bendat);
+        const double bent = mean (s.bendat + 0.3, s.bendoff);
+        double back = 0.0;
+        for (size_t n = index (s.bendoff + 0.04 + 3.0 / f); n < index (s.bendoff + 0.44); ++n)
+            back = std::max (back, std::abs (track[n] - before));
+
+        std::printf ("%d %.1f %+.2f %+.2f %+.2f %.0f %+.1f %+.1f %+.2f %.1f %+.1f %+.1f %+.1f %+.1f %+.1f %.1f\n", note,
+                     level, count > 0 ? sum / count : 0.0, low, high, halfMs, allLow, allHigh, heldCents, registerDb,
+                     bowTuningCents, trackLow, trackHigh, before, bent, back);
         std::fflush (stdout);
     }
 }

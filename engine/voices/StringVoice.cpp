@@ -19,14 +19,14 @@ namespace
     constexpr double vibratoHeadroom = 1.024;
 
     // How far the bow may retune its grid from where it started: 50 cents
-    // down (2^(-50/1200)) and 25 up (2^(25/1200)). Measured over the
-    // keyboard and the settings' ranges, the retuning stays within -25 and
+    // down (2^(-50/1200)) and 20 up (2^(20/1200)). Measured over the
+    // keyboard and the settings' ranges, the retuning stays within -22 and
     // +20 cents. The retuning changes the stencil's coefficients only, never
     // the grid, so a bowed grid is sized with the upward reach on top of the
     // bends' and the vibrato's: a fully bent or swung note on a grid the bow
     // has tuned up still reaches its target.
     constexpr double lowestBowTuning = 0.97153194115360586;
-    constexpr double highestBowTuning = 1.0145453349375237;
+    constexpr double highestBowTuning = 1.0116194403019225;
 
     // A slip is the string at the bow moving this much faster than the bow
     // (in the friction law's units, in which the friction is strongest at a
@@ -114,26 +114,25 @@ namespace
 
     // But towards the bridge the string needs more force, not less, for the
     // bow to take it along at all (the smallest force that starts it grows
-    // as the bow nears the bridge, and more so on a string that loses more
-    // energy per period), and with the fall above the force fell below it:
-    // from bow position 20 down the notes stayed silent, below 10 all of
-    // them. So the force at rest is floored: from 0.85 of the usual one at
-    // bow position 20 (place 0.05) it rises to 1.5 at position 0, where,
-    // measured over the keyboard at every velocity, every note speaks. The
-    // notes up to about 35 (below 62 Hz) start at position 20 with the fall
-    // alone, and with the floor fall into two or three slips a period there,
-    // so it fades out below note 40 (82 Hz) at positions from 20 up. Nearest
-    // the bridge the partials no longer lock into one series and the tone
-    // roughens, as a bow at the bridge does.
+    // as the bow nears the bridge, and with the losses of the string), and
+    // with the fall above the force fell below it: from bow position 20 down
+    // the notes stayed silent, below 10 all of them. So the force at rest is
+    // floored: at 0.85 of the usual one from bow position 20 (place 0.05) up,
+    // rising to 1.8 at position 0, where, measured over the keyboard at every
+    // velocity, every note speaks. The lowest notes (below 62 Hz at the
+    // default sustain, proportionally lower with a longer one) start at
+    // position 20 with the fall alone, and with the floor fall into two or
+    // three slips a period there; so from position 18 up the floor fades out
+    // between 82 and 62 Hz. Nearest the bridge the partials no longer lock
+    // into one series and the tone roughens, as a bow at the bridge does.
     double startingForceScale (double place, double frequency, double lowestDecay)
     {
         constexpr double fromPlace = 0.05;     // bow position 20
         constexpr double fullFromPlace = 0.047; // bow position 18
         constexpr double atFrom = 0.85;
         constexpr double atBridge = 1.8;
-        const double rampToBridge = place >= fromPlace
-                                        ? atFrom
-                                        : atFrom + (atBridge - atFrom) * (fromPlace - place) / (fromPlace - bowPlace (0.0));
+        const double towardsBridge = std::max (0.0, (fromPlace - place) / (fromPlace - bowPlace (0.0)));
+        const double rampToBridge = atFrom + (atBridge - atFrom) * towardsBridge;
         const double decayedFrequency = frequency * usualLowestDecay / std::max (lowestDecay, 0.1);
         const double lowNoteFade = std::clamp ((decayedFrequency - 61.7) / (82.4 - 61.7), 0.0, 1.0);
         const double nearBridge = std::clamp ((fromPlace - place) / (fromPlace - fullFromPlace), 0.0, 1.0);
@@ -404,7 +403,8 @@ void StringVoice::setNote (double noteFreq, double upFreq0, double downFreq0, do
 
     // Grid sizes from the scheme's stability bound at the highest frequency
     // the grid can be bent to. The bowed octave grid is never stepped.
-    const double maxFrequency[2] = { (bowed ? noteFrequency * highestBowTuning : bendUpFrequency[0]) * vibratoHeadroom,
+    const double maxFrequency[2] = { (bowed ? noteFrequency * highestBowTuning : bendUpFrequency[0])
+                                         * vibratoHeadroom,
                                      bowed ? 50.0 : bendUpFrequency[1] * vibratoHeadroom };
     const int maxGridSize[2] = { maxGridSize0, maxGridSize1 };
     bowFrequencyLimit = maxFrequency[0];
@@ -451,9 +451,11 @@ void StringVoice::noteOn (double velocity)
         lastRelative = 0.0;
         slipArmed = false;
         const double place = bowPlace (pluckPosition);
-        bowForceScale = place < usualBowPlace
-                            ? std::max (std::pow (place / usualBowPlace, forceFallTowardsBridge), startingForceScale (place, noteFrequency / pitchRatio, t60Low))
-                            : std::pow (usualBowPlace / place, forceFallAwayFromBridge);
+        if (place < usualBowPlace)
+            bowForceScale = std::max (std::pow (place / usualBowPlace, forceFallTowardsBridge),
+                                      startingForceScale (place, noteFrequency / pitchRatio, t60Low));
+        else
+            bowForceScale = std::pow (usualBowPlace / place, forceFallAwayFromBridge);
         const double stroke = std::max (v, firmStroke);
         bowPressure = stroke;
         bowForce = 0.4 * stroke * stroke;

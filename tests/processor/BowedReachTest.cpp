@@ -78,7 +78,10 @@ namespace
         const int length = sampleAt (rate, std::max (window, 8.0 / f));
         std::vector<double> cents;
         for (int start = 0; start + length <= (int) signal.size(); start += length)
-            cents.push_back (testsupport::centsFrom ({ signal.begin() + start, signal.begin() + start + length }, rate, f));
+        {
+            const std::vector<double> stretch (signal.begin() + start, signal.begin() + start + length);
+            cents.push_back (testsupport::centsFrom (stretch, rate, f));
+        }
         return cents;
     }
 

@@ -55,6 +55,7 @@ namespace
         double to = 84;
         double note = -1;       // one note only
         double trace = 0;       // 1: print the pitch every 50 ms
+        double follow = 1;      // 0: the bow's own retuning off
     };
 
     double noteFrequency (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
@@ -75,6 +76,7 @@ namespace
             voice.bowed = true;
             voice.mpe = pool->mpe;
             voice.pluckPosition = s.position * 0.01;
+            voice.bowFollowsPitch = s.follow > 0.5;
         }
         if (! pool->mpe)
             pool->pitchBend (s.wheel, 1);
@@ -133,7 +135,8 @@ int main (int argc, char** argv)
                              { "vibratoat", &s.vibratoat }, { "bend", &s.bend }, { "bendat", &s.bendat },
                              { "bendoff", &s.bendoff }, { "seconds", &s.seconds }, { "skip", &s.skip },
                              { "from_s", &s.from_s }, { "to_s", &s.to_s }, { "from", &s.from }, { "to", &s.to },
-                             { "note", &s.note }, { "trace", &s.trace } };
+                             { "note", &s.note }, { "trace", &s.trace },
+                             { "follow", &s.follow } };
     for (int a = 1; a < argc; ++a)
     {
         const char* eq = std::strchr (argv[a], '=');

@@ -19,10 +19,14 @@ namespace
     constexpr double vibratoHeadroom = 1.024;
 
     // How far the bow may retune its grid from where it started: 50 cents
-    // down (2^(-50/1200)) and up to the vibrato's headroom. The retuning
-    // changes the stencil's coefficients only, never the grid, and the
-    // tuned frequency never passes the one the grid was sized for.
+    // down (2^(-50/1200)) and 20 up (2^(20/1200)). Measured over the
+    // keyboard and the settings' ranges, the retuning stays within -22 and
+    // +20 cents. The retuning changes the stencil's coefficients only, never
+    // the grid, so a bowed grid is sized with the upward reach on top of the
+    // bends' and the vibrato's: a fully bent or swung note on a grid the bow
+    // has tuned up still reaches its target.
     constexpr double lowestBowTuning = 0.97153194115360586;
+    constexpr double highestBowTuning = 1.0116194403019225;
 
     // A slip is the string at the bow moving this much faster than the bow
     // (in the friction law's units, in which the friction is strongest at a
@@ -32,12 +36,14 @@ namespace
     constexpr double slipThreshold = -1.2;
     constexpr double stickThreshold = -0.5;
 
-    // The share of each slip's timing error that retunes the grid, and the
-    // largest error (in periods) that counts: larger ones come from a stroke
-    // that has not yet found its one-slip motion, or from a motion with more
-    // slips per period, and tell nothing about the pitch.
+    // The share of each slip's timing error that retunes the grid, the
+    // largest error (in periods) that counts, and how many slips in a row
+    // must each come a period after the last within it: larger errors come
+    // from a stroke that has not yet found its one-slip motion, or from a
+    // motion with more slips per period, and tell nothing about the pitch.
     constexpr double bowTuningGain = 0.3;
     constexpr double lockedError = 0.03;
+    constexpr int periodicSlipsToListen = 3;
 
     constexpr double vibratoRate = 5.6;
 
@@ -58,17 +64,18 @@ namespace
     // Below about 0.4 the bow no longer starts a note, below about 0.2 it no
     // longer keeps one going, and the string falls silent.
     constexpr double restDrive = 0.5;
+    constexpr double easedDrive = 0.4;
 
     double wheelDrive (double b)
     {
-        constexpr double easedDrive = 0.4;
         if (b < 0.0)
             return restDrive + (restDrive - easedDrive) * b * b * b;
         return (b * b + 1.0) * restDrive;
     }
 
     // A bow that starts its stroke at full drive (the wheel held up before the
-    // note) often never builds the string's one-slip-per-period motion: the
+    // note, an MPE note without controller 74 or low on its Y axis) often
+    // never builds the string's one-slip-per-period motion: the
     // string settles into a quieter one, 5 to 9 dB down, which the high force
     // then holds. A stroke that starts at the resting drive builds that
     // motion within a few tens of milliseconds (longest at the softest
@@ -101,6 +108,46 @@ namespace
     constexpr double usualBowPlace = bowPlace (0.7);
     constexpr double forceFallTowardsBridge = 0.38;
     constexpr double forceFallAwayFromBridge = 1.0;
+
+    // The lowest partials' decay time at the default sustain.
+    constexpr double usualLowestDecay = 14.0;
+
+    // But towards the bridge the string needs more force, not less, for the
+    // bow to take it along at all (the smallest force that starts it grows
+    // as the bow nears the bridge, and with the losses of the string), and
+    // with the fall above the force fell below it: from bow position 20 down
+    // the notes stayed silent, below 10 all of them. So the force at rest is
+    // floored: at 0.85 of the usual one from bow position 20 (place 0.05) up,
+    // rising to 1.8 at position 0, where, measured over the keyboard at every
+    // velocity, every note speaks. The lowest notes (below 62 Hz at the
+    // default sustain, proportionally lower with a longer one) start at
+    // position 20 with the fall alone, and with the floor fall into two or
+    // three slips a period there; so from position 18 up the floor fades out
+    // between 82 and 62 Hz. Nearest the bridge the partials no longer lock
+    // into one series and the tone roughens, as a bow at the bridge does.
+    double startingForceScale (double place, double frequency, double lowestDecay)
+    {
+        constexpr double fromPlace = 0.05;     // bow position 20
+        constexpr double fullFromPlace = 0.047; // bow position 18
+        constexpr double atFrom = 0.85;
+        constexpr double atBridge = 1.8;
+        const double towardsBridge = std::max (0.0, (fromPlace - place) / (fromPlace - bowPlace (0.0)));
+        const double rampToBridge = atFrom + (atBridge - atFrom) * towardsBridge;
+        const double decayedFrequency = frequency * usualLowestDecay / std::max (lowestDecay, 0.1);
+        const double lowNoteFade = std::clamp ((decayedFrequency - 61.7) / (82.4 - 61.7), 0.0, 1.0);
+        const double nearBridge = std::clamp ((fromPlace - place) / (fromPlace - fullFromPlace), 0.0, 1.0);
+        return rampToBridge * (lowNoteFade + (1.0 - lowNoteFade) * nearBridge);
+    }
+
+    // Pressed harder than this (at the usual bow position, where the force at
+    // rest is 0.8; scaled with it elsewhere), by the wheel pushed up or an
+    // MPE note low on its Y axis, the string no longer slips once a period
+    // but several times at wandering times: the note grows rough, sounds up
+    // to 40 cents off and wobbles, and grows no louder. Measured over the
+    // keyboard, 0.9 holds the one-slip motion at every note. So the force
+    // stops here; the wheel or the Y axis still moves the bow's speed,
+    // which is what makes the note louder.
+    constexpr double heaviestForce = 0.9;
 
     int clampIndex (int index, int gridSize)
     {
@@ -356,7 +403,8 @@ void StringVoice::setNote (double noteFreq, double upFreq0, double downFreq0, do
 
     // Grid sizes from the scheme's stability bound at the highest frequency
     // the grid can be bent to. The bowed octave grid is never stepped.
-    const double maxFrequency[2] = { (bowed ? noteFrequency : bendUpFrequency[0]) * vibratoHeadroom,
+    const double maxFrequency[2] = { (bowed ? noteFrequency * highestBowTuning : bendUpFrequency[0])
+                                         * vibratoHeadroom,
                                      bowed ? 50.0 : bendUpFrequency[1] * vibratoHeadroom };
     const int maxGridSize[2] = { maxGridSize0, maxGridSize1 };
     bowFrequencyLimit = maxFrequency[0];
@@ -396,14 +444,18 @@ void StringVoice::noteOn (double velocity)
         bowSettleSamples = static_cast<int32_t> (std::ceil (bowSettleTime / dt));
         bowTuning = 1.0;
         bowTarget = noteFrequency / pitchRatio;
-        bowReferencePhase = 0.0;
         slipCount = 0;
-        lastRepeatDepth = 0;
+        lastSlipDepth = 0;
+        periodicSlips = 0;
+        bowTuningCapped = false;
         lastRelative = 0.0;
         slipArmed = false;
         const double place = bowPlace (pluckPosition);
-        bowForceScale = place < usualBowPlace ? std::pow (place / usualBowPlace, forceFallTowardsBridge)
-                                              : std::pow (usualBowPlace / place, forceFallAwayFromBridge);
+        if (place < usualBowPlace)
+            bowForceScale = std::max (std::pow (place / usualBowPlace, forceFallTowardsBridge),
+                                      startingForceScale (place, noteFrequency / pitchRatio, t60Low));
+        else
+            bowForceScale = std::pow (usualBowPlace / place, forceFallAwayFromBridge);
         const double stroke = std::max (v, firmStroke);
         bowPressure = stroke;
         bowForce = 0.4 * stroke * stroke;
@@ -530,48 +582,53 @@ void StringVoice::startWaitingNote()
 void StringVoice::followSlip (double relative)
 {
     const double cyclesPerStep = bowTarget * dt;
-    bowReferencePhase += cyclesPerStep;
-    if (bowReferencePhase >= 1.0)
-        bowReferencePhase -= 1.0;
+    for (double& age : slipAges)
+        age += cyclesPerStep;
 
     if (slipArmed && relative < slipThreshold)
     {
-        // The slip began between the last step and this one; its phase on
-        // the reference, to a fraction of a step.
+        // The slip began between the last step and this one: the reference's
+        // periods since each earlier slip, to a fraction of a step. A motion
+        // that slips `depth` times a period repeats each slip `depth` slips
+        // later, one period on; the excess of that interval over one period
+        // is the share of a period the string was late by (early when
+        // negative), which is also, to first order, how flat it sounds.
         const double fraction = (slipThreshold - lastRelative) / (relative - lastRelative);
-        const double phase = bowReferencePhase - (1.0 - fraction) * cyclesPerStep;
-        // Whole periods of the reference after an earlier slip, less that
-        // slip's phase: the share of a period the string was late by (early
-        // when negative), which is also, to first order, how flat it sounds.
-        // The newest earlier slip at nearly the same phase is the same slip
-        // of the motion a period (or more) before.
-        int repeatDepth = 0; // 0: no earlier slip at this phase
-        for (int s = 0; s < slipCount && repeatDepth == 0; ++s)
+        const double sinceThisSlip = (1.0 - fraction) * cyclesPerStep;
+        int32_t depth = 0; // 0: no earlier slip a period before
+        double late = 0.0;
+        for (int s = 0; s < slipCount && depth == 0; ++s)
         {
-            double late = phase - slipPhases[s];
-            late -= std::floor (late + 0.5);
-            if (std::abs (late) < lockedError)
+            const double interval = slipAges[s] - sinceThisSlip;
+            if (std::abs (interval - 1.0) < lockedError)
             {
-                repeatDepth = s + 1;
-                // Only a motion that repeats the same pattern of slips twice
-                // in a row tells the pitch: a stroke that has not yet found
-                // its motion, or one passing between motions, may slip at a
-                // repeated phase by chance. And the bow listens only once
-                // the stroke has settled: the tuning it started from is
-                // near enough for the string to find its motion, and
-                // retuning while it does would change which motion it finds.
-                if (repeatDepth == lastRepeatDepth && bowSettleSamples == 0)
-                {
-                    bowTuning = std::clamp (bowTuning * (1.0 + bowTuningGain * late), lowestBowTuning,
-                                            vibratoHeadroom);
-                    coefficientsDetuned = true;
-                }
+                depth = s + 1;
+                late = interval - 1.0;
             }
         }
-        lastRepeatDepth = repeatDepth;
+
+        // Only a motion that keeps the same pattern of slips, each a period
+        // after its like, for a few slips in a row tells the pitch: a stroke
+        // that has not yet found its motion, or a heavy bow whose string
+        // slips several times a period at wandering times (its pitch set by
+        // the grid, not by the slips), may space two slips by about a period
+        // by chance, and retuning on those walks the note away. The bow also
+        // listens only once the stroke has settled (the tuning it started
+        // from is near enough for the string to find its motion, and
+        // retuning while it does would change which motion it finds), and
+        // not while the grid cannot reach the pitch asked of it: its error
+        // there tells how far the grid falls short, not how the bow is tuned.
+        periodicSlips = depth > 0 && depth == lastSlipDepth ? periodicSlips + 1 : (depth > 0 ? 1 : 0);
+        lastSlipDepth = depth;
+        if (periodicSlips >= periodicSlipsToListen && bowSettleSamples == 0 && ! bowTuningCapped)
+        {
+            bowTuning = std::clamp (bowTuning * (1.0 + bowTuningGain * late), lowestBowTuning, highestBowTuning);
+            coefficientsDetuned = true;
+        }
+
         for (int s = slipMemory - 1; s > 0; --s)
-            slipPhases[s] = slipPhases[s - 1];
-        slipPhases[0] = phase;
+            slipAges[s] = slipAges[s - 1];
+        slipAges[0] = sinceThisSlip;
         slipCount = std::min (slipCount + 1, static_cast<int32_t> (slipMemory));
         slipArmed = false;
     }
@@ -631,6 +688,9 @@ void StringVoice::advance()
         if (bowed)
             bowTarget = f0 / pitchRatio;
 
+        if (bowed)
+            bowTuningCapped = f0 * bowTuning > bowFrequencyLimit;
+
         if (vibratoRan || changed)
         {
             updateGridCoefficients (0, bowed ? std::min (f0 * bowTuning, bowFrequencyLimit) : f0);
@@ -666,18 +726,19 @@ double StringVoice::nextSample (double pickup)
     if (! active)
         return 0.0;
 
-    double drive = mpe ? mpeValue : wheelDrive (bend);
+    // An MPE note's Y axis drives the bow directly, and likewise eases it
+    // no further than the smallest drive that starts and keeps the note.
+    double drive = mpe ? std::max (mpeValue, easedDrive) : wheelDrive (bend);
 
     if (bowed)
     {
         if (bowSettleSamples > 0)
         {
             --bowSettleSamples;
-            if (! mpe)
-                drive = std::min (drive, restDrive);
+            drive = std::min (drive, restDrive);
         }
         const double step = bowPressure * 0.005 + 0.00005;
-        const double forceTarget = (drive * 1.2 + 0.2) * bowForceScale;
+        const double forceTarget = std::min (drive * 1.2 + 0.2, heaviestForce) * bowForceScale;
         const double velocityTarget = drive * 0.35 + 0.25;
         if (forceTarget - bowForce > step)
             bowForce += step;

@@ -178,14 +178,18 @@ struct StringVoice
     double bowTuning = 1.0;      // the bow's own factor on grid 0's frequency
     double bowFrequencyLimit = 0.0; // the grid is stable up to this
     double bowTarget = 261.63;      // the reference's frequency
-    double bowReferencePhase = 0.0; // cycles, 0..1
-    // The phases of this note's latest slips, newest first; slipCount of
-    // them hold one. A motion may slip more than once a period.
+    // The reference's periods since this note's latest slips under the bow,
+    // newest first; slipCount of them hold one. A motion may slip more than
+    // once a period.
     static constexpr int slipMemory = 3;
-    double slipPhases[slipMemory] = {};
+    double slipAges[slipMemory] = {};
     int32_t slipCount = 0;
-    // How many slips back the last slip found one at its phase (0: none).
-    int32_t lastRepeatDepth = 0;
+    // How many slips back the last slip found one a period before (0:
+    // none), and how many slips in a row found one at that same depth.
+    int32_t lastSlipDepth = 0;
+    int32_t periodicSlips = 0;
+    // True while the grid cannot be tuned as high as the pitch asked of it.
+    bool bowTuningCapped = false;
     double lastRelative = 0.0;
     bool slipArmed = false;
 

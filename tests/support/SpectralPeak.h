@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -78,5 +79,56 @@ inline double levelAt (const std::vector<double>& signal, int start, int length,
         windowSum += w;
     }
     return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+}
+// The pitch of the partial near `hz` from moment to moment, in cents from
+// it, one value per sample (the first three periods hold the fourth's): the
+// signal is turned
+// down by `hz` (a complex heterodyne) and averaged twice over one period of
+// `hz`, which nulls its harmonics; the phase that average gains over one
+// period is the partial's offset from `hz`. Follows a vibrato or a bend
+// within about three periods; reads offsets up to half of `hz`.
+inline std::vector<double> centsTrack (const std::vector<double>& signal, double rate, double hz)
+{
+    constexpr double pi = 3.14159265358979323846;
+    const int period = std::max (1, (int) std::lround (rate / hz));
+    const size_t length = signal.size();
+    std::vector<double> re (length), im (length);
+    for (size_t n = 0; n < length; ++n)
+    {
+        const double phase = 2.0 * pi * hz * (double) n / rate;
+        re[n] = signal[n] * std::cos (phase);
+        im[n] = -signal[n] * std::sin (phase);
+    }
+    auto average = [period] (std::vector<double>& x)
+    {
+        std::vector<double> out (x.size(), 0.0);
+        double sum = 0.0;
+        for (size_t n = 0; n < x.size(); ++n)
+        {
+            sum += x[n];
+            if (n >= (size_t) period)
+                sum -= x[n - (size_t) period];
+            out[n] = sum / period;
+        }
+        x.swap (out);
+    };
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        average (re);
+        average (im);
+    }
+    std::vector<double> cents (length, 0.0);
+    for (size_t n = std::min (length, (size_t) (3 * period)); n < length; ++n)
+    {
+        const size_t m = n - (size_t) period;
+        // z[n] conj(z[m]): its angle is the phase gained over the period.
+        const double dr = re[n] * re[m] + im[n] * im[m];
+        const double di = im[n] * re[m] - re[n] * im[m];
+        const double offset = std::atan2 (di, dr) / (2.0 * pi * period / rate);
+        cents[n] = 1200.0 * std::log2 (std::max (hz + offset, 1e-9) / hz);
+    }
+    for (size_t n = 0; n < std::min (length, (size_t) (3 * period)); ++n)
+        cents[n] = length > (size_t) (3 * period) ? cents[(size_t) (3 * period)] : 0.0;
+    return cents;
 }
 }

@@ -162,13 +162,16 @@ bool pointsIntoOwnLevels (const StringVoice& voice)
 
 TEST (StringVoice, MiddleCGridSizesAndDecayTimes)
 {
+    // The bowed grid is sized with the bow's own upward retuning on top of
+    // the vibrato's swing, so that a full swing still reaches its top on a
+    // note the bow has tuned up: one interval fewer than the 74 it had.
     struct Case
     {
         Mode mode;
         int grid0;
         int grid1;
     };
-    for (const Case& c : { Case { Mode::plucked, 71, 36 }, Case { Mode::bowed, 74, 240 }, Case { Mode::bar, 19, 13 } })
+    for (const Case& c : { Case { Mode::plucked, 71, 36 }, Case { Mode::bowed, 73, 240 }, Case { Mode::bar, 19, 13 } })
     {
         auto pool = makePool (c.mode, 44100.0);
         StringVoice& voice = pool->voices[0];

@@ -77,7 +77,8 @@ namespace
 
 // The measurement behind the table below, too long for the suite: every case
 // on patchesPerCombination x 20 patches, printed case by case. Run by hand,
-// split over processes with SKARNVEL_SWEEP_SHARD and SKARNVEL_SWEEP_SHARDS:
+// split over processes with SKARNVEL_SWEEP_SHARD and SKARNVEL_SWEEP_SHARDS,
+// other patches with SKARNVEL_SWEEP_SEED:
 //   plugin_tests --gtest_also_run_disabled_tests --gtest_filter='RandomPatchJumps.DISABLED_*'
 TEST (RandomPatchJumps, DISABLED_EveryCaseOnManyPatches)
 {
@@ -85,7 +86,7 @@ TEST (RandomPatchJumps, DISABLED_EveryCaseOnManyPatches)
     const int shard = environmentNumber ("SKARNVEL_SWEEP_SHARD", 0);
     const int shards = environmentNumber ("SKARNVEL_SWEEP_SHARDS", 1);
     const auto cases = everyCase();
-    const auto patches = patchTable (perCombination, 35000u);
+    const auto patches = patchTable (perCombination, (std::uint32_t) environmentNumber ("SKARNVEL_SWEEP_SEED", 35000));
 
     int runs = 0, failures = 0;
     for (size_t n = (size_t) shard; n < patches.size(); n += (size_t) shards)

@@ -109,8 +109,10 @@ TEST (SynthEngineLiveParameters, ExcitationAndFilterFollowTheirParameters)
     }
 }
 
-TEST (SynthEngineLiveParameters, SpringNonlinearityWalksOverTwentyMillisecondsOfModelFrames)
+TEST (SynthEngineLiveParameters, SpringNonlinearityWalksOverTwentyMillisecondsOfModelFramesAtMost)
 {
+    // The term follows its walk as far as the energy it adds lets it, never
+    // ahead of the walk, and lands on its target soon after the walk ends.
     // At 96 kHz the model runs at 48 kHz: 960 frames are 1920 host samples.
     struct Case { double rate; int hostSamplesPerFrame; int frames; };
     const Case cases[] = { { 44100.0, 1, 882 }, { 48000.0, 1, 960 }, { 96000.0, 2, 960 } };
@@ -131,11 +133,13 @@ TEST (SynthEngineLiveParameters, SpringNonlinearityWalksOverTwentyMillisecondsOf
         EXPECT_EQ (spring.nonlinearCoefficient, before);
 
         fixture.render ((c.frames - 1) * c.hostSamplesPerFrame);
-        EXPECT_NEAR (spring.nonlinearCoefficient, target + (before - target) / c.frames, 1e-9 * std::abs (target));
+        const double walked = target + (before - target) / c.frames;
+        EXPECT_LT (spring.nonlinearCoefficient, before);
+        EXPECT_GE (spring.nonlinearCoefficient, walked - 1e-9 * std::abs (target));
 
         // The per-block update brings the same value: the walk goes on.
         fixture.engine.updateLiveParameters (std::nullopt);
-        fixture.render (c.hostSamplesPerFrame);
+        fixture.render (c.frames / 2 * c.hostSamplesPerFrame);
         EXPECT_EQ (spring.nonlinearCoefficient, target);
 
         // A rebuild sets it at once.

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,20 @@ namespace
         return cases;
     }
 
+    // Where a jump can store energy in the resonator: every spring term
+    // alone, both global scales, the groups, and the controllers that move
+    // the springs, alone and with all the others.
+    std::vector<Case> springCases()
+    {
+        std::vector<Case> cases;
+        for (const auto parameter : joined (springFrequencies(), springNonlinearities()))
+            cases.push_back ({ ParameterIDs::id (parameter), { parameter }, {} });
+        for (auto& c : everyCase())
+            if (c.parameters.size() > 1 || c.name == "controller 23" || c.name == "controller 24" || c.name == "every controller")
+                cases.push_back (c);
+        return cases;
+    }
+
     Outcome run (Player& player, const Case& c, std::uint32_t seed)
     {
         return c.controllers.empty() ? player.jump (c.parameters, seed) : player.moveControllers (c.controllers, seed);
@@ -108,3 +123,30 @@ TEST (RandomPatchJumps, DISABLED_EveryCaseOnManyPatches)
     }
     std::printf ("shard %d: %d of %d fail\n", shard, failures, runs);
 }
+
+// One patch for each type at each rate, the draws taking turns, half with
+// their settings drawn too.
+class RandomPatchJumpsOnAPatch : public ::testing::TestWithParam<Patch> {};
+
+TEST_P (RandomPatchJumpsOnAPatch, NoBurstNoCutWhenTheSpringsJump)
+{
+    const auto& patch = GetParam();
+    Player player (patch);
+    ASSERT_TRUE (player.isReady()) << player.error();
+
+    const auto cases = springCases();
+    for (size_t k = 0; k < cases.size(); ++k)
+    {
+        const auto outcome = run (player, cases[k], patch.seed * 131u + (std::uint32_t) k);
+        EXPECT_FALSE (player.fails (outcome)) << describe (patch) << ", " << cases[k].name << ": peak " << outcome.peak
+                                              << " at " << outcome.peakSeconds << " s, onsets " << player.onsetPeak()
+                                              << (outcome.cut ? ", cut at " + juce::String (outcome.cutSeconds) + " s" : juce::String());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (FarFromTheDefaults, RandomPatchJumpsOnAPatch, ::testing::ValuesIn (patchTable (1, 35000u)),
+                          [] (const ::testing::TestParamInfo<Patch>& info)
+                          {
+                              return "type" + std::to_string (info.param.type) + "at" + std::to_string ((int) info.param.rate)
+                                     + "seed" + std::to_string (info.param.seed);
+                          });

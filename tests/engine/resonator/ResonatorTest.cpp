@@ -604,6 +604,48 @@ TEST (Resonator, StiffeningASpringUnderStretchedBarsThrowsNoBurst)
         }
 }
 
+TEST (Resonator, ASpringStiffenedUnderABarHeldAsideDoesNotYankIt)
+{
+    // A steady push drifts the long, soft bar 0 far aside on soft springs,
+    // so the elongation of the springs to bar 1 never swings through zero.
+    // Stiffened now, they would yank it back with a burst; they wait instead
+    // until the bars come together, as their dampers pay for nothing more.
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+        auto resonator = makeResonator();
+        configure (*resonator, rate);
+        for (const int s : { 0, 1, 8, 9 })
+        {
+            resonator->setSpringLinearTerms (s, 0.0, 1.0, 40.0);
+            resonator->setSpringNonlinearity (s, 0.0, 1.0);
+        }
+
+        std::array<float, 10> outputs {};
+        const auto loudest = [&] (int steps)
+        {
+            float peak = 0.0f;
+            for (int n = 0; n < steps; ++n)
+            {
+                resonator->step();
+                resonator->applyInputForce (1.0);
+                resonator->readOutputs (outputs.data());
+                for (const float output : outputs)
+                    peak = std::isfinite (output) ? std::max (peak, std::abs (output)) : INFINITY;
+            }
+            return peak;
+        };
+
+        const float pushed = loudest ((int) (0.5 * rate));
+        for (const int s : { 0, 1 })
+        {
+            resonator->moveSpringLinearTerms (s, 100.0, 1.5, 40.0);
+            resonator->walkSpringNonlinearity (s, 100.0, 2.0);
+        }
+        EXPECT_LT (loudest ((int) (0.5 * rate)), 1.25f * pushed);
+    }
+}
+
 TEST (Resonator, SpringForceMeetsItsCorrectedElongationAndSplitsByMass)
 {
     struct Case { int spring; double massFirst, massSecond; };

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,12 @@ TEST (RandomPatchJumps, DISABLED_EveryCaseOnManyPatches)
         std::fflush (stdout);
     }
     std::printf ("shard %d: %d of %d fail\n", shard, failures, runs);
+}
+
+namespace RandomPatchJumps
+{
+    // The test's name for a patch in its table.
+    inline void PrintTo (const Patch& patch, std::ostream* stream) { *stream << describe (patch); }
 }
 
 // One patch for each type at each rate, the draws taking turns, half with

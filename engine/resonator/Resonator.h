@@ -34,17 +34,20 @@
 // adds the rise times (eta^2 + eta-^2), or eta^2 eta-^2, to what the spring
 // stores, at once. A spring that was soft or off lets the bars drift far
 // apart, so stiffening it then throws a burst of many times full scale into
-// the bars, however slowly the term walks. So a live change never adds more
-// in a step than the spring's damper took out in the step before: lowering a
-// term takes energy out and happens at once (and pays for a rise of the
+// the bars, however slowly the term walks. So a live change never adds more in
+// a step than the spring's damper took out in the step before: lowering a term
+// takes energy out and goes its nominal way (and pays for a rise of the
 // other), a rise goes as far as that budget allows. The elongation crosses
 // zero twice a period of the spring's motion, where a rise costs next to
-// nothing, so a term reaches its target within a few half periods; at rest
-// it gets there at once. The guarantee of fixed terms then holds whatever
-// path the terms take. Where the budget allows the whole step, as in a
-// gentle move under a soft chord, the terms follow the nominal path (the
-// cubic term's walk over nonlinearityWalkSeconds, the linear term at once)
-// and sound as they did.
+// nothing, so a term reaches its target within a few half periods; at rest it
+// gets there at once. The guarantee of fixed terms then holds whatever path
+// the springs' terms take. The dampers only ever take energy out and change at
+// once. Where the budget allows the whole step, as in a gentle move under a
+// soft chord, the terms follow the nominal path (the cubic term's walk over
+// nonlinearityWalkSeconds, the linear term at once) and sound as they did. A
+// bar held aside (the long, soft bar 0 drifts far under a steady push) keeps
+// the elongation off zero: there a rise waits until the bars come together, as
+// stiffening then would yank the bar back.
 //
 // The configuration setters hold every value they receive within the range
 // the scheme is built for (rigidity 0..100, spring positions 0..1 and the

@@ -262,7 +262,8 @@ void Resonator::setSpringLinearTerms (int spring, double afreq, double stiffness
 
     moveSpringLinearTerms (spring, afreq, stiffness, t60);
     ResonatorSpring& record = springs[(std::size_t) spring];
-    record.stiffnessTerm = record.stiffnessTarget;
+    record.stiffnessTerm = record.stiffnessWalk = record.stiffnessTarget;
+    record.stiffnessFramesLeft = 0;
     record.linearCoefficientNew = -record.stiffnessTerm - record.damping;
     record.linearCoefficientOld = record.damping - record.stiffnessTerm;
     record.moving = record.nonlinearFramesLeft > 0 || record.nonlinearCoefficient != record.nonlinearTarget;
@@ -281,11 +282,27 @@ void Resonator::moveSpringLinearTerms (int spring, double afreq, double stiffnes
     ResonatorSpring& record = springs[(std::size_t) spring];
 
     // The damper only ever takes energy out, and a softer spring stores
-    // less: both at once. A stiffer one waits for its budget.
+    // less: both at once. A stiffer one walks there, counted in model frames,
+    // from the term in use, and waits for its budget on the way. A move to
+    // the value it already heads for goes on as it is.
     record.damping = 6.0 * ln10 / (decay * dt);
-    record.stiffnessTarget = w * w / 2.0;
-    if (record.stiffnessTarget < record.stiffnessTerm)
-        record.stiffnessTerm = record.stiffnessTarget;
+    const double target = w * w / 2.0;
+    if (target != record.stiffnessTarget)
+    {
+        record.stiffnessTarget = target;
+        if (target <= record.stiffnessTerm)
+        {
+            record.stiffnessTerm = record.stiffnessWalk = target;
+            record.stiffnessFramesLeft = 0;
+        }
+        else
+        {
+            const int frames = std::max (1, (int) std::lround (stiffnessRiseSeconds / dt));
+            record.stiffnessWalk = record.stiffnessTerm;
+            record.stiffnessStep = (target - record.stiffnessTerm) / frames;
+            record.stiffnessFramesLeft = frames;
+        }
+    }
 
     record.linearCoefficientNew = -record.stiffnessTerm - record.damping;
     record.linearCoefficientOld = record.damping - record.stiffnessTerm;
@@ -326,11 +343,16 @@ void Resonator::walkSpringNonlinearity (int spring, double nonlin, double nonlin
         return;
 
     // Counted in model frames, so the walk sounds the same in any blocks.
-    // It starts from the term in use, which may lag behind the last walk.
-    const int frames = std::max (1, (int) std::lround (nonlinearityWalkSeconds / dt));
+    // It starts from the term in use, which may lag behind the last walk. A
+    // rise walks the setting x (K = -x^4 / 2) in even steps, a fall the term.
+    const bool rising = target < record.nonlinearCoefficient;
+    const int frames = std::max (1, (int) std::lround ((rising ? nonlinearityRiseSeconds : nonlinearityFallSeconds) / dt));
     record.nonlinearTarget = target;
     record.nonlinearWalk = record.nonlinearCoefficient;
+    record.nonlinearRising = rising;
     record.nonlinearStep = (target - record.nonlinearCoefficient) / frames;
+    record.nonlinearSetting = std::sqrt (std::sqrt (-2.0 * record.nonlinearCoefficient));
+    record.nonlinearSettingStep = (std::sqrt (std::sqrt (-2.0 * target)) - record.nonlinearSetting) / frames;
     record.nonlinearFramesLeft = frames;
     startMoving (record);
 }
@@ -347,7 +369,8 @@ void Resonator::settleSpring (ResonatorSpring& spring)
 {
     spring.nonlinearCoefficient = spring.nonlinearWalk = spring.nonlinearTarget;
     spring.nonlinearFramesLeft = 0;
-    spring.stiffnessTerm = spring.stiffnessTarget;
+    spring.stiffnessTerm = spring.stiffnessWalk = spring.stiffnessTarget;
+    spring.stiffnessFramesLeft = 0;
     spring.linearCoefficientNew = -spring.stiffnessTerm - spring.damping;
     spring.linearCoefficientOld = spring.damping - spring.stiffnessTerm;
     spring.moving = false;
@@ -361,18 +384,26 @@ void Resonator::finishSpringWalks()
 
 void Resonator::moveSpringTerms (ResonatorSpring& spring, double elongation, double elongationOld)
 {
-    // The last step of the walk lands on the target itself, whatever the
+    // The last step of a walk lands on the target itself, whatever the
     // rounding of the steps before it.
     if (spring.nonlinearFramesLeft > 0)
+    {
+        spring.nonlinearSetting += spring.nonlinearSettingStep;
+        const double setting = spring.nonlinearSetting * spring.nonlinearSetting;
         spring.nonlinearWalk = --spring.nonlinearFramesLeft == 0 ? spring.nonlinearTarget
+                               : spring.nonlinearRising          ? -(setting * setting) / 2.0
                                                                  : spring.nonlinearWalk + spring.nonlinearStep;
+    }
+    if (spring.stiffnessFramesLeft > 0)
+        spring.stiffnessWalk = --spring.stiffnessFramesLeft == 0 ? spring.stiffnessTarget
+                                                                 : spring.stiffnessWalk + spring.stiffnessStep;
 
     // What the spring stores of the last two levels grows by these if the
     // terms move now: a rise of w^2 / 2 times the sum of the squares, a rise
     // of |K| times their product.
     const double squared = elongation * elongation;
     const double squaredOld = elongationOld * elongationOld;
-    const double stiffnessRise = spring.stiffnessTarget - spring.stiffnessTerm;
+    const double stiffnessRise = spring.stiffnessWalk - spring.stiffnessTerm;
     const double nonlinearRise = spring.nonlinearCoefficient - spring.nonlinearWalk;
     const double stiffnessCost = stiffnessRise != 0.0 ? stiffnessRise * (squared + squaredOld) : 0.0;
     const double nonlinearCost = nonlinearRise != 0.0 ? nonlinearRise * (squared * squaredOld) : 0.0;
@@ -390,7 +421,7 @@ void Resonator::moveSpringTerms (ResonatorSpring& spring, double elongation, dou
 
     if (rising <= budget)
     {
-        spring.stiffnessTerm = spring.stiffnessTarget;
+        spring.stiffnessTerm = spring.stiffnessWalk;
         spring.nonlinearCoefficient = spring.nonlinearWalk;
     }
     else
@@ -398,15 +429,15 @@ void Resonator::moveSpringTerms (ResonatorSpring& spring, double elongation, dou
         // Both rises go the same share of the way, so together they add
         // just the budget.
         const double share = budget / rising;
-        spring.stiffnessTerm = stiffnessCost > 0.0 ? spring.stiffnessTerm + share * stiffnessRise : spring.stiffnessTarget;
+        spring.stiffnessTerm = stiffnessCost > 0.0 ? spring.stiffnessTerm + share * stiffnessRise : spring.stiffnessWalk;
         spring.nonlinearCoefficient = nonlinearCost > 0.0 ? spring.nonlinearCoefficient - share * nonlinearRise
                                                           : spring.nonlinearWalk;
     }
 
     spring.linearCoefficientNew = -spring.stiffnessTerm - spring.damping;
     spring.linearCoefficientOld = spring.damping - spring.stiffnessTerm;
-    spring.moving = spring.nonlinearFramesLeft > 0 || spring.stiffnessTerm != spring.stiffnessTarget
-                    || spring.nonlinearCoefficient != spring.nonlinearTarget;
+    spring.moving = spring.nonlinearFramesLeft > 0 || spring.stiffnessFramesLeft > 0
+                    || spring.stiffnessTerm != spring.stiffnessTarget || spring.nonlinearCoefficient != spring.nonlinearTarget;
 }
 
 void Resonator::setInputBar (int bar)

@@ -39,15 +39,28 @@
 // takes energy out and goes its nominal way (and pays for a rise of the
 // other), a rise goes as far as that budget allows. The elongation crosses
 // zero twice a period of the spring's motion, where a rise costs next to
-// nothing, so a term reaches its target within a few half periods; at rest it
-// gets there at once. The guarantee of fixed terms then holds whatever path
-// the springs' terms take. The dampers only ever take energy out and change at
-// once. Where the budget allows the whole step, as in a gentle move under a
-// soft chord, the terms follow the nominal path (the cubic term's walk over
-// nonlinearityWalkSeconds, the linear term at once) and sound as they did. A
-// bar held aside (the long, soft bar 0 drifts far under a steady push) keeps
-// the elongation off zero: there a rise waits until the bars come together, as
-// stiffening then would yank the bar back.
+// nothing, so a term catches up with its nominal path (below) within a few
+// half periods; at rest it keeps to it. The guarantee of fixed terms then
+// holds whatever path the springs' terms take. The dampers only ever take
+// energy out and change at once. Where the budget allows the whole step, as
+// in a gentle move under a soft chord, the terms follow their nominal paths.
+// A bar held aside (the long, soft bar 0 drifts far under a steady push)
+// keeps the elongation off zero: there a rise waits until the bars come
+// together, as stiffening then would yank the bar back.
+//
+// The budget keeps the energy, not where it goes. A spring that joins a heavy
+// ringing bar to a light one and stiffens at once makes the two beat: nearly
+// all the heavy bar's energy swings into the light one, at about twice the
+// speed, so the light bar rings out twice as loud as anything the patch plays.
+// Coupled slowly against that beat, the bars' motion follows the spring and
+// the light bar takes only its share. So a rise also walks, and the budget
+// can only slow it further: the stiffness over stiffnessRiseSeconds in equal
+// steps of w^2 / 2, the cubic term over nonlinearityRiseSeconds in equal steps
+// of its setting x (K = -x^4 / 2). With the bars far apart, the cubic term
+// couples them hard at a small fraction of its value; equal steps of K would
+// hand over most of that coupling in the first milliseconds however long the
+// walk, equal steps of x start it gently. Falls go as they did: the stiffness
+// at once, the cubic term over nonlinearityFallSeconds in equal steps of K.
 //
 // The configuration setters hold every value they receive within the range
 // the scheme is built for (rigidity 0..100, spring positions 0..1 and the
@@ -100,9 +113,10 @@ struct Resonator
     void setSpringOn (int spring, bool on);
     // The linear terms and the cubic term at once (a rebuild, a test), or
     // moved to as a live change (a host's jump, a controller): the damping
-    // at once, the stiffness and the cubic term as the energy budget above
-    // allows, the cubic term along a walk in equal steps over
-    // nonlinearityWalkSeconds of model frames. A move to the value a spring
+    // and a softer spring at once, a stiffer one along a walk over
+    // stiffnessRiseSeconds of model frames, the cubic term along one over
+    // nonlinearityRiseSeconds up or nonlinearityFallSeconds down, each as
+    // far as the energy budget above allows. A move to the value a spring
     // already heads for goes on as it is.
     void setSpringLinearTerms (int spring, double afreq, double stiffness, double t60);
     void moveSpringLinearTerms (int spring, double afreq, double stiffness, double t60);
@@ -111,7 +125,9 @@ struct Resonator
     // Every move done: the springs take their targets now (at rest).
     void finishSpringWalks();
 
-    static constexpr double nonlinearityWalkSeconds = 0.02;
+    static constexpr double stiffnessRiseSeconds = 0.01;
+    static constexpr double nonlinearityRiseSeconds = 0.1;
+    static constexpr double nonlinearityFallSeconds = 0.02;
 
     void setInputBar (int bar);
     void setInputMovement (double amount);  // 0..100, a sweep of amount x 0.005 Hz

@@ -21,15 +21,23 @@ struct ResonatorSpring
     double couplingFirst = 0.0;
     double couplingSecond = 0.0;
 
-    // Where a moved spring heads. The cubic term walks there by a fixed
-    // step per model frame for the frames left (none: the walk is there);
-    // the terms in use follow the walk and the linear target as far as the
-    // energy they add lets them (see Resonator.h).
+    // Where a moved spring heads. A rise of the stiffness walks there by a
+    // fixed step per model frame for the frames left (none: the walk is
+    // there), and so does the cubic term: a fall by a fixed step of the term,
+    // a rise by a fixed step of its setting x (K = -x^4 / 2). The terms in
+    // use follow the walks as far as the energy they add lets them (see
+    // Resonator.h).
     double stiffnessTarget = 0.0;
+    double stiffnessWalk = 0.0;
+    double stiffnessStep = 0.0;
+    std::int32_t stiffnessFramesLeft = 0;
     double nonlinearWalk = 0.0;
     double nonlinearTarget = 0.0;
     double nonlinearStep = 0.0;
+    double nonlinearSetting = 0.0;
+    double nonlinearSettingStep = 0.0;
     std::int32_t nonlinearFramesLeft = 0;
+    bool nonlinearRising = false;
 
     // While moving: what the damper took out of the spring in the last step,
     // the most the next step's move may put in.

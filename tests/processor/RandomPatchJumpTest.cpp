@@ -151,9 +151,18 @@ TEST_P (RandomPatchJumpsOnAPatch, NoBurstNoCutWhenTheSpringsJump)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (FarFromTheDefaults, RandomPatchJumpsOnAPatch, ::testing::ValuesIn (patchTable (1, 35000u)),
-                          [] (const ::testing::TestParamInfo<Patch>& info)
-                          {
-                              return "type" + std::to_string (info.param.type) + "at" + std::to_string ((int) info.param.rate)
-                                     + "seed" + std::to_string (info.param.seed);
-                          });
+namespace
+{
+    std::string patchName (const ::testing::TestParamInfo<Patch>& info)
+    {
+        return "type" + std::to_string (info.param.type) + "at" + std::to_string ((int) info.param.rate)
+               + "seed" + std::to_string (info.param.seed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (FarFromTheDefaults, RandomPatchJumpsOnAPatch, ::testing::ValuesIn (patchTable (1, 35000u)), patchName);
+
+// A spring that joins the driven heavy bar 4 to the light bar 3, both loud:
+// stiffened at once, it swings the heavy bar's energy into the light one.
+INSTANTIATE_TEST_SUITE_P (FarFromTheDefaultsHeavyBarBesideALightOne, RandomPatchJumpsOnAPatch,
+                          ::testing::Values (Patch { 4, 88200.0, Draw::extremes, true, 71073u }), patchName);

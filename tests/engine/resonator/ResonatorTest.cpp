@@ -549,7 +549,7 @@ TEST (Resonator, StiffeningASpringUnderStretchedBarsThrowsNoBurst)
     // the two springs to bar 1 stiffen as a host's jump would make them. What
     // they would store at once is many times what the ring holds; added only
     // as their dampers pay for it, the ring stays as loud as it was, and the
-    // terms still get where they were sent within a few periods.
+    // terms still get where they were sent soon after their walks end.
     struct Case { const char* name; bool linear, cubic; };
     for (const double rate : { 44100.0, 48000.0 })
         for (const auto& c : { Case { "linear", true, false }, Case { "cubic", false, true }, Case { "both", true, true } })
@@ -592,7 +592,8 @@ TEST (Resonator, StiffeningASpringUnderStretchedBarsThrowsNoBurst)
                 if (c.cubic)
                     resonator->walkSpringNonlinearity (s, 100.0, 2.0);
             }
-            EXPECT_LT (loudest (2 * stretch, false), 1.25f * ringing);
+            // The cubic term's walk up takes 0.1 s: two stretches.
+            EXPECT_LT (loudest (3 * stretch, false), 1.25f * ringing);
 
             for (const int s : { 0, 1 })
             {

@@ -114,7 +114,7 @@ void SynthEngine::updateBarsAndSprings()
 
     for (int spring = 0; spring < numSprings; ++spring)
     {
-        resonator.setSpringLinearTerms (spring, raw (springFrequency (spring)), stiffness, raw (springDecay (spring)));
+        resonator.moveSpringLinearTerms (spring, raw (springFrequency (spring)), stiffness, raw (springDecay (spring)));
         resonator.walkSpringNonlinearity (spring, raw (springNonlinearity (spring)), nonlinear);
     }
 }

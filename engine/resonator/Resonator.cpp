@@ -260,16 +260,55 @@ void Resonator::setSpringLinearTerms (int spring, double afreq, double stiffness
     if (! isSpring (spring))
         return;
 
+    moveSpringLinearTerms (spring, afreq, stiffness, t60);
+    ResonatorSpring& record = springs[(std::size_t) spring];
+    record.stiffnessTerm = record.stiffnessWalk = record.stiffnessTarget;
+    record.stiffnessFramesLeft = 0;
+    record.linearCoefficientNew = -record.stiffnessTerm - record.damping;
+    record.linearCoefficientOld = record.damping - record.stiffnessTerm;
+    record.moving = record.nonlinearFramesLeft > 0 || record.nonlinearCoefficient != record.nonlinearTarget;
+}
+
+void Resonator::moveSpringLinearTerms (int spring, double afreq, double stiffness, double t60)
+{
+    if (! isSpring (spring))
+        return;
+
     const double frequency = sanitise (afreq, ResonatorLimits::springFrequency, ResonatorLimits::defaultSpringFrequency);
     const double scale = sanitise (stiffness, ResonatorLimits::springStiffness, ResonatorLimits::defaultSpringStiffness);
     const double decay = sanitise (t60, ResonatorLimits::springDecay, ResonatorLimits::defaultSpringDecay);
 
     const double w = 6.0 * frequency * scale;
-    const double damping = 6.0 * ln10 / (decay * dt);
-
     ResonatorSpring& record = springs[(std::size_t) spring];
-    record.linearCoefficientNew = -w * w / 2.0 - damping;
-    record.linearCoefficientOld = damping - w * w / 2.0;
+
+    // The damper only ever takes energy out, and a softer spring stores
+    // less: both at once. A stiffer one walks there, counted in model frames,
+    // from the term in use, and waits for its budget on the way. A move to
+    // the value it already heads for goes on as it is.
+    record.damping = 6.0 * ln10 / (decay * dt);
+    const double target = w * w / 2.0;
+    if (target != record.stiffnessTarget)
+    {
+        record.stiffnessTarget = target;
+        if (target <= record.stiffnessTerm)
+        {
+            record.stiffnessTerm = record.stiffnessWalk = target;
+            record.stiffnessFramesLeft = 0;
+        }
+        else
+        {
+            const int frames = std::max (1, (int) std::lround (stiffnessRiseSeconds / dt));
+            record.stiffnessWalk = record.stiffnessTerm;
+            record.stiffnessStep = (target - record.stiffnessTerm) / frames;
+            record.stiffnessFramesLeft = frames;
+        }
+    }
+
+    record.linearCoefficientNew = -record.stiffnessTerm - record.damping;
+    record.linearCoefficientOld = record.damping - record.stiffnessTerm;
+
+    if (record.stiffnessTerm != record.stiffnessTarget)
+        startMoving (record);
 }
 
 double Resonator::nonlinearCoefficientFor (int spring, double nonlin, double nonlinear) const
@@ -288,8 +327,9 @@ void Resonator::setSpringNonlinearity (int spring, double nonlin, double nonline
         return;
 
     ResonatorSpring& record = springs[(std::size_t) spring];
-    record.nonlinearCoefficient = record.nonlinearTarget = nonlinearCoefficientFor (spring, nonlin, nonlinear);
+    record.nonlinearCoefficient = record.nonlinearWalk = record.nonlinearTarget = nonlinearCoefficientFor (spring, nonlin, nonlinear);
     record.nonlinearFramesLeft = 0;
+    record.moving = record.stiffnessTerm != record.stiffnessTarget;
 }
 
 void Resonator::walkSpringNonlinearity (int spring, double nonlin, double nonlinear)
@@ -303,19 +343,101 @@ void Resonator::walkSpringNonlinearity (int spring, double nonlin, double nonlin
         return;
 
     // Counted in model frames, so the walk sounds the same in any blocks.
-    const int frames = std::max (1, (int) std::lround (nonlinearityWalkSeconds / dt));
+    // It starts from the term in use, which may lag behind the last walk. A
+    // rise walks the setting x (K = -x^4 / 2) in even steps, a fall the term.
+    const bool rising = target < record.nonlinearCoefficient;
+    const int frames = std::max (1, (int) std::lround ((rising ? nonlinearityRiseSeconds : nonlinearityFallSeconds) / dt));
     record.nonlinearTarget = target;
+    record.nonlinearWalk = record.nonlinearCoefficient;
+    record.nonlinearRising = rising;
     record.nonlinearStep = (target - record.nonlinearCoefficient) / frames;
+    record.nonlinearSetting = std::sqrt (std::sqrt (-2.0 * record.nonlinearCoefficient));
+    record.nonlinearSettingStep = (std::sqrt (std::sqrt (-2.0 * target)) - record.nonlinearSetting) / frames;
     record.nonlinearFramesLeft = frames;
+    startMoving (record);
+}
+
+void Resonator::startMoving (ResonatorSpring& spring)
+{
+    // Nothing measured yet: the first step moves only what costs nothing.
+    if (! spring.moving)
+        spring.damperLoss = 0.0;
+    spring.moving = true;
+}
+
+void Resonator::settleSpring (ResonatorSpring& spring)
+{
+    spring.nonlinearCoefficient = spring.nonlinearWalk = spring.nonlinearTarget;
+    spring.nonlinearFramesLeft = 0;
+    spring.stiffnessTerm = spring.stiffnessWalk = spring.stiffnessTarget;
+    spring.stiffnessFramesLeft = 0;
+    spring.linearCoefficientNew = -spring.stiffnessTerm - spring.damping;
+    spring.linearCoefficientOld = spring.damping - spring.stiffnessTerm;
+    spring.moving = false;
 }
 
 void Resonator::finishSpringWalks()
 {
     for (ResonatorSpring& spring : springs)
+        settleSpring (spring);
+}
+
+void Resonator::moveSpringTerms (ResonatorSpring& spring, double elongation, double elongationOld)
+{
+    // The last step of a walk lands on the target itself, whatever the
+    // rounding of the steps before it.
+    if (spring.nonlinearFramesLeft > 0)
     {
-        spring.nonlinearCoefficient = spring.nonlinearTarget;
-        spring.nonlinearFramesLeft = 0;
+        spring.nonlinearSetting += spring.nonlinearSettingStep;
+        const double setting = spring.nonlinearSetting * spring.nonlinearSetting;
+        spring.nonlinearWalk = --spring.nonlinearFramesLeft == 0 ? spring.nonlinearTarget
+                               : spring.nonlinearRising          ? -(setting * setting) / 2.0
+                                                                 : spring.nonlinearWalk + spring.nonlinearStep;
     }
+    if (spring.stiffnessFramesLeft > 0)
+        spring.stiffnessWalk = --spring.stiffnessFramesLeft == 0 ? spring.stiffnessTarget
+                                                                 : spring.stiffnessWalk + spring.stiffnessStep;
+
+    // What the spring stores of the last two levels grows by these if the
+    // terms move now: a rise of w^2 / 2 times the sum of the squares, a rise
+    // of |K| times their product.
+    const double squared = elongation * elongation;
+    const double squaredOld = elongationOld * elongationOld;
+    const double stiffnessRise = spring.stiffnessWalk - spring.stiffnessTerm;
+    const double nonlinearRise = spring.nonlinearCoefficient - spring.nonlinearWalk;
+    const double stiffnessCost = stiffnessRise != 0.0 ? stiffnessRise * (squared + squaredOld) : 0.0;
+    const double nonlinearCost = nonlinearRise != 0.0 ? nonlinearRise * (squared * squaredOld) : 0.0;
+
+    // A falling term gives energy back, which pays for a rise of the other.
+    double budget = spring.damperLoss;
+    double rising = 0.0;
+    for (const double cost : { stiffnessCost, nonlinearCost })
+    {
+        if (cost > 0.0)
+            rising += cost;
+        else
+            budget -= cost;
+    }
+
+    if (rising <= budget)
+    {
+        spring.stiffnessTerm = spring.stiffnessWalk;
+        spring.nonlinearCoefficient = spring.nonlinearWalk;
+    }
+    else
+    {
+        // Both rises go the same share of the way, so together they add
+        // just the budget.
+        const double share = budget / rising;
+        spring.stiffnessTerm = stiffnessCost > 0.0 ? spring.stiffnessTerm + share * stiffnessRise : spring.stiffnessWalk;
+        spring.nonlinearCoefficient = nonlinearCost > 0.0 ? spring.nonlinearCoefficient - share * nonlinearRise
+                                                          : spring.nonlinearWalk;
+    }
+
+    spring.linearCoefficientNew = -spring.stiffnessTerm - spring.damping;
+    spring.linearCoefficientOld = spring.damping - spring.stiffnessTerm;
+    spring.moving = spring.nonlinearFramesLeft > 0 || spring.stiffnessFramesLeft > 0
+                    || spring.stiffnessTerm != spring.stiffnessTarget || spring.nonlinearCoefficient != spring.nonlinearTarget;
 }
 
 void Resonator::setInputBar (int bar)
@@ -382,14 +504,13 @@ void Resonator::step()
     {
         ResonatorSpring& spring = springs[(std::size_t) s];
 
-        // The last step lands on the target itself, whatever the rounding
-        // of the steps before it.
-        if (spring.nonlinearFramesLeft > 0)
-            spring.nonlinearCoefficient = --spring.nonlinearFramesLeft == 0 ? spring.nonlinearTarget
-                                                                            : spring.nonlinearCoefficient + spring.nonlinearStep;
-
+        // A spring that is off stores nothing: its terms may go anywhere.
         if (! spring.on)
+        {
+            if (spring.moving)
+                settleSpring (spring);
             continue;
+        }
 
         const auto a = (std::size_t) firstBarOf (s);
         const auto b = (std::size_t) secondBarOf (s);
@@ -399,6 +520,9 @@ void Resonator::step()
         const double elongationNew = newest[a][i] - newest[b][j];
         const double elongation = current[a][i] - current[b][j];
         const double elongationOld = previous[a][i] - previous[b][j];
+
+        if (spring.moving)
+            moveSpringTerms (spring, elongation, elongationOld);
 
         const double q = spring.nonlinearCoefficient * elongation * elongation;
         const double p = q + spring.linearCoefficientNew;
@@ -411,6 +535,13 @@ void Resonator::step()
 
         newest[a][i] += spring.couplingFirst * force;
         newest[b][j] += m * force;
+
+        // The damper's work this step: the budget of the next one.
+        if (spring.moving)
+        {
+            const double stretch = elongationNew + (spring.couplingFirst - m) * force - elongationOld;
+            spring.damperLoss = spring.damping * stretch * stretch;
+        }
     }
 }
 

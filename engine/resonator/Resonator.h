@@ -18,6 +18,50 @@
 // roles (newest, current, previous) rotate by pointer every step, so no value
 // is ever copied between levels and nothing is allocated.
 //
+// Energy. The bars are explicit, each grid sized for the stiffest, lossiest
+// bar the parameters allow, so a bar's own energy is never negative. Each
+// spring's force is solved implicitly, in closed form, on the elongation eta
+// at the new and old levels:
+//   F = -(w^2/2)(eta+ + eta-) + K eta^2 (eta+ + eta-) - damping (eta+ - eta-),
+// with K <= 0; the solve's denominator is never below 1, and the spring
+// stores (w^2/2)(eta+^2 + eta^2) + |K| eta+^2 eta^2, never negative, however
+// far it is stretched. With fixed terms the whole ring therefore holds no
+// more energy than the excitation has put in: no state, however stretched,
+// can make it grow, and the cubic term cannot carry a bar past the scheme's
+// limit.
+//
+// What can put energy in is a term that moves: raising w^2 or |K| at a step
+// adds the rise times (eta^2 + eta-^2), or eta^2 eta-^2, to what the spring
+// stores, at once. A spring that was soft or off lets the bars drift far
+// apart, so stiffening it then throws a burst of many times full scale into
+// the bars, however slowly the term walks. So a live change never adds more in
+// a step than the spring's damper took out in the step before: lowering a term
+// takes energy out and goes its nominal way (and pays for a rise of the
+// other), a rise goes as far as that budget allows. The elongation crosses
+// zero twice a period of the spring's motion, where a rise costs next to
+// nothing, so a term catches up with its nominal path (below) within a few
+// half periods; at rest it keeps to it. The guarantee of fixed terms then
+// holds whatever path the springs' terms take. The dampers only ever take
+// energy out and change at once. Where the budget allows the whole step, as
+// in a gentle move under a soft chord, the terms follow their nominal paths.
+// A bar held aside (the long, soft bar 0 drifts far under a steady push)
+// keeps the elongation off zero: there a rise waits until the bars come
+// together, as stiffening then would yank the bar back.
+//
+// The budget keeps the energy, not where it goes. A spring that joins a heavy
+// ringing bar to a light one and stiffens at once makes the two beat: nearly
+// all the heavy bar's energy swings into the light one, at about twice the
+// speed, so the light bar rings out twice as loud as anything the patch plays.
+// Coupled slowly against that beat, the bars' motion follows the spring and
+// the light bar takes only its share. So a rise also walks, and the budget
+// can only slow it further: the stiffness over stiffnessRiseSeconds in equal
+// steps of w^2 / 2, the cubic term over nonlinearityRiseSeconds in equal steps
+// of its setting x (K = -x^4 / 2). With the bars far apart, the cubic term
+// couples them hard at a small fraction of its value; equal steps of K would
+// hand over most of that coupling in the first milliseconds however long the
+// walk, equal steps of x start it gently. Falls go as they did: the stiffness
+// at once, the cubic term over nonlinearityFallSeconds in equal steps of K.
+//
 // The configuration setters hold every value they receive within the range
 // the scheme is built for (rigidity 0..100, spring positions 0..1 and the
 // parameters' own ranges; anything non-finite takes its default), so a bad
@@ -67,19 +111,23 @@ struct Resonator
     // off a shared grid point. Call after every bar has its grid size.
     void setSpringPositions (int spring, double pos1, double pos2);
     void setSpringOn (int spring, bool on);
+    // The linear terms and the cubic term at once (a rebuild, a test), or
+    // moved to as a live change (a host's jump, a controller): the damping
+    // and a softer spring at once, a stiffer one along a walk over
+    // stiffnessRiseSeconds of model frames, the cubic term along one over
+    // nonlinearityRiseSeconds up or nonlinearityFallSeconds down, each as
+    // far as the energy budget above allows. A move to the value a spring
+    // already heads for goes on as it is.
     void setSpringLinearTerms (int spring, double afreq, double stiffness, double t60);
-    // The cubic term at once (a rebuild, a test), or walked to in equal
-    // steps over nonlinearityWalkSeconds of model frames (a live change: a
-    // host's jump, a controller). Jumping under a stretched spring, the term
-    // throws the energy it stores into the bars at once, a burst of several
-    // times full scale; walked, the bars take it up as they ring. A walk to
-    // the value it already heads for goes on as it is.
+    void moveSpringLinearTerms (int spring, double afreq, double stiffness, double t60);
     void setSpringNonlinearity (int spring, double nonlin, double nonlinear);
     void walkSpringNonlinearity (int spring, double nonlin, double nonlinear);
-    // Every walk done: the springs take their targets now.
+    // Every move done: the springs take their targets now (at rest).
     void finishSpringWalks();
 
-    static constexpr double nonlinearityWalkSeconds = 0.02;
+    static constexpr double stiffnessRiseSeconds = 0.01;
+    static constexpr double nonlinearityRiseSeconds = 0.1;
+    static constexpr double nonlinearityFallSeconds = 0.02;
 
     void setInputBar (int bar);
     void setInputMovement (double amount);  // 0..100, a sweep of amount x 0.005 Hz
@@ -123,6 +171,9 @@ struct Resonator
 
 private:
     void separateSpringEnds();
+    static void moveSpringTerms (ResonatorSpring& spring, double elongation, double elongationOld);
+    static void settleSpring (ResonatorSpring& spring);
+    static void startMoving (ResonatorSpring& spring);
     double nonlinearCoefficientFor (int spring, double nonlin, double nonlinear) const;
     double stabilityLoss (int bar) const;
     void keepSpringsOnGrid (int bar);

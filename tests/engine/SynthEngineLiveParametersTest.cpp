@@ -109,47 +109,111 @@ TEST (SynthEngineLiveParameters, ExcitationAndFilterFollowTheirParameters)
     }
 }
 
-TEST (SynthEngineLiveParameters, SpringNonlinearityWalksOverTwentyMillisecondsOfModelFrames)
+TEST (SynthEngineLiveParameters, SpringTermsWalkOverTheirTimesOfModelFramesAtMost)
 {
-    // At 96 kHz the model runs at 48 kHz: 960 frames are 1920 host samples.
-    struct Case { double rate; int hostSamplesPerFrame; int frames; };
-    const Case cases[] = { { 44100.0, 1, 882 }, { 48000.0, 1, 960 }, { 96000.0, 2, 960 } };
-
-    for (const auto& c : cases)
+    // Under a sounding note, controller 23 puts the springs' stiffness scale
+    // at its top (1.5: w^2 / 2 x 2.25) and controller 24 the cubic term's
+    // scale at its top (x = 0.1 x 40 x 2) or its foot (x = 0.1 x 40 x 0.2).
+    // A rise follows its walk as far as the energy it adds lets it, never
+    // ahead of the walk, and lands on its target soon after the walk ends:
+    // the stiffness in equal steps of the term over 10 ms, the cubic term in
+    // equal steps of x over 100 ms. A fall walks the cubic term in equal steps
+    // of the term over 20 ms, as it gives energy back, exactly on the walk.
+    struct Walk
     {
-        SCOPED_TRACE (c.rate);
-        SynthEngineFixture fixture { {}, c.rate };
+        const char* name;
+        int controller, value;
+        double seconds;
+        bool stiffness, rise;
+    };
+    const Walk walks[] = {
+        { "stiffness up", 23, 127, 0.01, true, true },
+        { "cubic term up", 24, 127, 0.1, false, true },
+        { "cubic term down", 24, 0, 0.02, false, false },
+    };
+
+    // At 96 kHz the model runs at 48 kHz: 960 frames are 1920 host samples.
+    struct Rate { double rate; int hostSamplesPerFrame; };
+    const Rate rates[] = { { 44100.0, 1 }, { 48000.0, 1 }, { 96000.0, 2 } };
+
+    for (const auto& r : rates)
+        for (const auto& w : walks)
+        {
+            SCOPED_TRACE (testing::Message() << w.name << " at " << r.rate);
+            SynthEngineFixture fixture { {}, r.rate };
+            const auto& spring = fixture.engine.resonator.springs[3];
+            const auto term = [&] { return w.stiffness ? spring.stiffnessTerm : spring.nonlinearCoefficient; };
+            const int frames = (int) std::lround (w.seconds * r.rate / r.hostSamplesPerFrame);
+
+            fixture.noteOn (48, 100);
+            fixture.render (64 * r.hostSamplesPerFrame);
+            const double before = term();
+            fixture.controller (w.controller, w.value);
+            const double target = w.stiffness ? spring.stiffnessTarget : spring.nonlinearTarget;
+            const double expected = w.stiffness ? 2.25 * before : -std::pow (w.value > 0 ? 8.0 : 0.8, 4.0) / 2.0;
+            EXPECT_NEAR (target, expected, 1e-6 * std::abs (expected));
+            EXPECT_EQ (term(), before);
+
+            // Where the walk is after `done` of its frames.
+            const auto walked = [&] (int done)
+            {
+                const double f = (double) done / frames;
+                if (w.stiffness || ! w.rise)
+                    return before + f * (target - before);
+                const double x = std::pow (-2.0 * before, 0.25) + f * (std::pow (-2.0 * target, 0.25) - std::pow (-2.0 * before, 0.25));
+                return -std::pow (x, 4.0) / 2.0;
+            };
+
+            int done = 0;
+            for (const int at : { frames / 2, frames - 1 })
+            {
+                fixture.render ((at - done) * r.hostSamplesPerFrame);
+                done = at;
+                SCOPED_TRACE (at);
+                const double tolerance = 1e-9 * std::abs (target);
+                if (w.rise)
+                {
+                    EXPECT_GT (std::abs (term()), std::abs (before));
+                    EXPECT_LE (std::abs (term()), std::abs (walked (at)) + tolerance);
+                }
+                else
+                {
+                    EXPECT_NEAR (term(), walked (at), tolerance);
+                }
+            }
+
+            // The per-block update brings the same value: the walk goes on.
+            fixture.engine.updateLiveParameters (std::nullopt);
+            fixture.render (frames / 2 * r.hostSamplesPerFrame);
+            EXPECT_EQ (term(), target);
+        }
+
+    for (const auto& r : rates)
+    {
+        SCOPED_TRACE (r.rate);
+        SynthEngineFixture fixture { {}, r.rate };
         const auto& spring = fixture.engine.resonator.springs[3];
-        const double before = spring.nonlinearCoefficient;
 
-        // Under a sounding note, controller 24 puts the global scale at its
-        // top: x = 0.1 x 40 x 2.
+        // A rebuild sets the terms at once.
         fixture.noteOn (48, 100);
-        fixture.render (64 * c.hostSamplesPerFrame);
-        fixture.controller (24, 127);
-        const double target = -std::pow (8.0, 4.0) / 2.0;
-        EXPECT_EQ (spring.nonlinearCoefficient, before);
-
-        fixture.render ((c.frames - 1) * c.hostSamplesPerFrame);
-        EXPECT_NEAR (spring.nonlinearCoefficient, target + (before - target) / c.frames, 1e-9 * std::abs (target));
-
-        // The per-block update brings the same value: the walk goes on.
-        fixture.engine.updateLiveParameters (std::nullopt);
-        fixture.render (c.hostSamplesPerFrame);
-        EXPECT_EQ (spring.nonlinearCoefficient, target);
-
-        // A rebuild sets it at once.
+        fixture.render (64 * r.hostSamplesPerFrame);
+        fixture.controller (23, 127);
         fixture.set (P::spr3nonlin, 0.0f);
         fixture.engine.configureModel();
         fixture.engine.reset();
         EXPECT_EQ (spring.nonlinearCoefficient, 0.0);
+        EXPECT_EQ (spring.stiffnessTerm, spring.stiffnessTarget);
 
         // So does the first note after a silence, as nothing is stretched.
         fixture.set (P::spr3nonlin, 100.0f);
+        fixture.controller (23, 0);
+        fixture.controller (23, 127);
         fixture.engine.updateLiveParameters (std::nullopt);
         EXPECT_EQ (spring.nonlinearCoefficient, 0.0);
+        EXPECT_LT (spring.stiffnessTerm, spring.stiffnessTarget);
         fixture.noteOn (48, 100);
-        EXPECT_EQ (spring.nonlinearCoefficient, -std::pow (20.0, 4.0) / 2.0);
+        EXPECT_EQ (spring.nonlinearCoefficient, -std::pow (10.0, 4.0) / 2.0);   // x = 0.1 x 100 x 1
+        EXPECT_EQ (spring.stiffnessTerm, spring.stiffnessTarget);
     }
 }
 

@@ -543,6 +543,110 @@ TEST (Resonator, SpringsCarryEnergyAroundTheRing)
         EXPECT_GT (heard[(size_t) k], 1e-3 * heard[0]) << "bar " << k;
 }
 
+TEST (Resonator, StiffeningASpringUnderStretchedBarsThrowsNoBurst)
+{
+    // Bar 0 rings on soft springs, so it moves far from its neighbours; then
+    // the two springs to bar 1 stiffen as a host's jump would make them. What
+    // they would store at once is many times what the ring holds; added only
+    // as their dampers pay for it, the ring stays as loud as it was, and the
+    // terms still get where they were sent soon after their walks end.
+    struct Case { const char* name; bool linear, cubic; };
+    for (const double rate : { 44100.0, 48000.0 })
+        for (const auto& c : { Case { "linear", true, false }, Case { "cubic", false, true }, Case { "both", true, true } })
+        {
+            SCOPED_TRACE (testing::Message() << c.name << " at " << rate);
+            auto resonator = makeResonator();
+            configure (*resonator, rate);
+            for (const int s : { 0, 1, 8, 9 })
+            {
+                resonator->setSpringLinearTerms (s, 0.0, 1.0, 40.0);
+                resonator->setSpringNonlinearity (s, 0.0, 1.0);
+            }
+
+            std::mt19937 random (77u);
+            std::uniform_real_distribution<double> noise (-1.0, 1.0);
+            std::array<float, 10> outputs {};
+            const int stretch = (int) (0.05 * rate);
+            const auto loudest = [&] (int steps, bool driven)
+            {
+                float peak = 0.0f;
+                for (int n = 0; n < steps; ++n)
+                {
+                    resonator->step();
+                    resonator->applyInputForce (driven ? noise (random) : 0.0);
+                    resonator->readOutputs (outputs.data());
+                    for (const float output : outputs)
+                        peak = std::isfinite (output) ? std::max (peak, std::abs (output)) : INFINITY;
+                }
+                return peak;
+            };
+
+            loudest (stretch, true);
+            const float ringing = loudest (stretch, false);
+            ASSERT_GT (ringing, 0.0f);
+
+            for (const int s : { 0, 1 })
+            {
+                if (c.linear)
+                    resonator->moveSpringLinearTerms (s, 100.0, 1.5, 40.0);
+                if (c.cubic)
+                    resonator->walkSpringNonlinearity (s, 100.0, 2.0);
+            }
+            // The cubic term's walk up takes 0.1 s: two stretches.
+            EXPECT_LT (loudest (3 * stretch, false), 1.25f * ringing);
+
+            for (const int s : { 0, 1 })
+            {
+                const ResonatorSpring& spring = resonator->springs[(size_t) s];
+                EXPECT_FALSE (spring.moving) << "spring " << s;
+                EXPECT_EQ (spring.stiffnessTerm, c.linear ? 900.0 * 900.0 / 2.0 : 0.0) << "spring " << s;
+                EXPECT_EQ (spring.nonlinearCoefficient, c.cubic ? -std::pow (20.0, 4.0) / 2.0 : 0.0) << "spring " << s;
+            }
+        }
+}
+
+TEST (Resonator, ASpringStiffenedUnderABarHeldAsideDoesNotYankIt)
+{
+    // A steady push drifts the long, soft bar 0 far aside on soft springs,
+    // so the elongation of the springs to bar 1 never swings through zero.
+    // Stiffened now, they would yank it back with a burst; they wait instead
+    // until the bars come together, as their dampers pay for nothing more.
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+        auto resonator = makeResonator();
+        configure (*resonator, rate);
+        for (const int s : { 0, 1, 8, 9 })
+        {
+            resonator->setSpringLinearTerms (s, 0.0, 1.0, 40.0);
+            resonator->setSpringNonlinearity (s, 0.0, 1.0);
+        }
+
+        std::array<float, 10> outputs {};
+        const auto loudest = [&] (int steps)
+        {
+            float peak = 0.0f;
+            for (int n = 0; n < steps; ++n)
+            {
+                resonator->step();
+                resonator->applyInputForce (1.0);
+                resonator->readOutputs (outputs.data());
+                for (const float output : outputs)
+                    peak = std::isfinite (output) ? std::max (peak, std::abs (output)) : INFINITY;
+            }
+            return peak;
+        };
+
+        const float pushed = loudest ((int) (0.5 * rate));
+        for (const int s : { 0, 1 })
+        {
+            resonator->moveSpringLinearTerms (s, 100.0, 1.5, 40.0);
+            resonator->walkSpringNonlinearity (s, 100.0, 2.0);
+        }
+        EXPECT_LT (loudest ((int) (0.5 * rate)), 1.25f * pushed);
+    }
+}
+
 TEST (Resonator, SpringForceMeetsItsCorrectedElongationAndSplitsByMass)
 {
     struct Case { int spring; double massFirst, massSecond; };

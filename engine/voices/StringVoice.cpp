@@ -139,6 +139,28 @@ namespace
         return rampToBridge * (lowNoteFade + (1.0 - lowNoteFade) * nearBridge);
     }
 
+    // A stiff string needs a firmer bow still: its partials spread out of
+    // one harmonic series, so the sharp corner of the one-slip motion, which
+    // the bow must catch each period, is smeared, and the smallest force that
+    // keeps it grows. Measured over the keyboard at full inharmonicity, with
+    // the floor above alone some notes between bow positions 11 and 19 stayed
+    // 24 to 29 dB below the same note at 70; with the force there 19 % higher
+    // every one speaks (the level against the force is ragged, so nearby
+    // amounts leave others short). From position 10 down the floor already
+    // holds them, and more force there spoils the bends, so the lift starts
+    // at 11. It grows with the inharmonicity (the bowed stiffness term is
+    // 0.0001 plus 0.0005 of it), and the usual string keeps its force.
+    constexpr double stiffLiftFromPlace = bowPlace (0.105); // bow position 11 up
+    constexpr double stiffLift = 1.19;
+
+    double stiffStringLift (double place, double stiffnessTerm)
+    {
+        if (place < stiffLiftFromPlace || place >= 0.05)
+            return 1.0;
+        const double inharmonicity = std::clamp ((stiffnessTerm - 0.0001) / 0.0005, 0.0, 1.0);
+        return 1.0 + (stiffLift - 1.0) * inharmonicity;
+    }
+
     // Pressed harder than this (at the usual bow position, where the force at
     // rest is 0.8; scaled with it elsewhere), by the wheel pushed up or an
     // MPE note low on its Y axis, the string no longer slips once a period
@@ -456,6 +478,7 @@ void StringVoice::noteOn (double velocity)
                                       startingForceScale (place, noteFrequency / pitchRatio, t60Low));
         else
             bowForceScale = std::pow (usualBowPlace / place, forceFallAwayFromBridge);
+        bowForceScale *= stiffStringLift (place, stiffnessTerm);
         const double stroke = std::max (v, firmStroke);
         bowPressure = stroke;
         bowForce = 0.4 * stroke * stroke;

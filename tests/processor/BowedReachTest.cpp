@@ -104,7 +104,9 @@ TEST (BowedReach, EveryNoteSpeaksAtEveryBowPosition)
     // The force at rest once fell with the bow's approach to the bridge
     // below what starts the string: from bow position 0 to 10 every note
     // stayed silent (65 to 300 dB below the same note at 70), from 11 to 19
-    // the notes from 33 to 41 up, and at 20 the stiff or short-lived ones.
+    // the notes from 33 to 41 up, and at 20 the stiff or short-lived ones;
+    // on the stiffest string, with the force floored, some notes between 11
+    // and 19 still stayed 25 to 29 dB below.
     // The mod wheel at rest (controller 1 = 0) bows at 0. 96 kHz runs the
     // model at 48 kHz.
     struct Case
@@ -121,6 +123,7 @@ TEST (BowedReach, EveryNoteSpeaksAtEveryBowPosition)
         { 96000.0, 72, 64, 0.0 },         { 44100.0, 84, 100, 5.0 },         { 48000.0, 45, 100, 10.0 },
         { 44100.0, 41, 40, 15.0 },        { 48000.0, 66, 127, 15.0 },        { 44100.0, 55, 100, 20.0, 100.0 },
         { 48000.0, 38, 100, 20.0, 0.0, 1.0 }, { 44100.0, 81, 70, 20.0 },
+        { 44100.0, 47, 100, 13.0, 100.0 }, { 48000.0, 49, 70, 14.0, 100.0 },  { 48000.0, 56, 70, 17.0, 100.0 },
     };
     for (const Case& c : cases)
     {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/ParameterIDs.h"
+#include "support/ExcitationAlone.h"
 #include "support/HostedRender.h"
 #include "support/SpectralPeak.h"
 
@@ -44,11 +45,9 @@ namespace
         };
         render.parameters = [&bowed] (juce::AudioPluginInstance& instance)
         {
-            auto& parameters = instance.getParameters();
-            for (int bar = 0; bar < ParameterIDs::numBars; ++bar)
-                parameters[ParameterIDs::barGain (bar)]->setValueNotifyingHost (0.0f);
             // Driver gain 0.5 (0.25 after squaring) keeps the limiter out of it.
-            parameters[ParameterIDs::drivergain1]->setValueNotifyingHost (0.5f);
+            hearExcitationAlone (instance, 0.5f);
+            auto& parameters = instance.getParameters();
             parameters[ParameterIDs::stringinharm]->setValueNotifyingHost ((float) (bowed.inharmonicity / 100.0));
             parameters[ParameterIDs::stringsustain]->setValueNotifyingHost ((float) ((bowed.sustain - 1.0) / 14.0));
             parameters[ParameterIDs::stringpluckpos]->setValueNotifyingHost ((float) (bowed.bowPosition / 100.0));

@@ -6,6 +6,7 @@
 
 #include "processor/ParameterIDs.h"
 #include "support/SpectralPeak.h"
+#include "support/ExcitationAlone.h"
 #include "support/HostedRender.h"
 
 // The pitched bar and the bowed string as a host hears them: the excitation
@@ -40,11 +41,9 @@ namespace
         };
         render.parameters = [&held] (juce::AudioPluginInstance& instance)
         {
-            auto& parameters = instance.getParameters();
-            for (int bar = 0; bar < ParameterIDs::numBars; ++bar)
-                parameters[ParameterIDs::barGain (bar)]->setValueNotifyingHost (0.0f);
             // Driver gain 0.5 (0.25 after squaring) keeps the limiter out of it.
-            parameters[ParameterIDs::drivergain1]->setValueNotifyingHost (0.5f);
+            hearExcitationAlone (instance, 0.5f);
+            auto& parameters = instance.getParameters();
             parameters[ParameterIDs::stringinharm]->setValueNotifyingHost ((float) (held.inharmonicity / 100.0));
             parameters[ParameterIDs::stringoutpos]->setValueNotifyingHost ((float) ((held.pickup - 55.0) / 35.0));
             parameters[ParameterIDs::stringpluckpos]->setValueNotifyingHost ((float) (held.bowPosition / 100.0));

@@ -112,6 +112,15 @@ namespace
     // The lowest partials' decay time at the default sustain.
     constexpr double usualLowestDecay = 14.0;
 
+    // Bow position 20: from here towards the bridge the force at rest is
+    // floored (below), and a stiff string's is lifted.
+    constexpr double floorFromPlace = 0.05;
+
+    // The bowed string's stiffness term: this with no inharmonicity, plus
+    // this span times its share at full inharmonicity.
+    constexpr double bowedStiffnessBase = 0.0001;
+    constexpr double bowedStiffnessSpan = 0.0005;
+
     // But towards the bridge the string needs more force, not less, for the
     // bow to take it along at all (the smallest force that starts it grows
     // as the bow nears the bridge, and with the losses of the string), and
@@ -127,15 +136,14 @@ namespace
     // into one series and the tone roughens, as a bow at the bridge does.
     double startingForceScale (double place, double frequency, double lowestDecay)
     {
-        constexpr double fromPlace = 0.05;     // bow position 20
         constexpr double fullFromPlace = 0.047; // bow position 18
         constexpr double atFrom = 0.85;
         constexpr double atBridge = 1.8;
-        const double towardsBridge = std::max (0.0, (fromPlace - place) / (fromPlace - bowPlace (0.0)));
+        const double towardsBridge = std::max (0.0, (floorFromPlace - place) / (floorFromPlace - bowPlace (0.0)));
         const double rampToBridge = atFrom + (atBridge - atFrom) * towardsBridge;
         const double decayedFrequency = frequency * usualLowestDecay / std::max (lowestDecay, 0.1);
         const double lowNoteFade = std::clamp ((decayedFrequency - 61.7) / (82.4 - 61.7), 0.0, 1.0);
-        const double nearBridge = std::clamp ((fromPlace - place) / (fromPlace - fullFromPlace), 0.0, 1.0);
+        const double nearBridge = std::clamp ((floorFromPlace - place) / (floorFromPlace - fullFromPlace), 0.0, 1.0);
         return rampToBridge * (lowNoteFade + (1.0 - lowNoteFade) * nearBridge);
     }
 
@@ -148,16 +156,16 @@ namespace
     // every one speaks (the level against the force is ragged, so nearby
     // amounts leave others short). From position 10 down the floor already
     // holds them, and more force there spoils the bends, so the lift starts
-    // at 11. It grows with the inharmonicity (the bowed stiffness term is
-    // 0.0001 plus 0.0005 of it), and the usual string keeps its force.
+    // at 11. It grows with the inharmonicity, read back from the bowed
+    // stiffness term, and the usual string keeps its force.
     constexpr double stiffLiftFromPlace = bowPlace (0.105); // bow position 11 up
     constexpr double stiffLift = 1.19;
 
     double stiffStringLift (double place, double stiffnessTerm)
     {
-        if (place < stiffLiftFromPlace || place >= 0.05)
+        if (place < stiffLiftFromPlace || place >= floorFromPlace)
             return 1.0;
-        const double inharmonicity = std::clamp ((stiffnessTerm - 0.0001) / 0.0005, 0.0, 1.0);
+        const double inharmonicity = std::clamp ((stiffnessTerm - bowedStiffnessBase) / bowedStiffnessSpan, 0.0, 1.0);
         return 1.0 + (stiffLift - 1.0) * inharmonicity;
     }
 
@@ -405,7 +413,7 @@ void StringVoice::setNote (double noteFreq, double upFreq0, double downFreq0, do
     if (isPitchedBar)
         stiffnessTerm = 2.0 * p + 0.1;
     else if (bowed)
-        stiffnessTerm = p * 0.0005 + 0.0001;
+        stiffnessTerm = p * bowedStiffnessSpan + bowedStiffnessBase;
     else
         stiffnessTerm = p * 0.002 + 0.00003;
     pitchedBar = isPitchedBar;
@@ -709,10 +717,10 @@ void StringVoice::advance()
         }
 
         if (bowed)
+        {
             bowTarget = f0 / pitchRatio;
-
-        if (bowed)
             bowTuningCapped = f0 * bowTuning > bowFrequencyLimit;
+        }
 
         if (vibratoRan || changed)
         {

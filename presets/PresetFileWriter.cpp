@@ -43,21 +43,9 @@ namespace PresetFile
         if ((juce::int64) text.getDataSize() > maximumFileSize)
             return juce::Result::fail ("The preset would be too large to be loaded again.");
 
-        // Through a temporary file, so that a failed write leaves what was there.
-        juce::TemporaryFile temporary (target);
-        {
-            juce::FileOutputStream out (temporary.getFile());
-
-            if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
-                return couldNotWrite;
-
-            out.flush();
-
-            if (out.getStatus().failed())
-                return couldNotWrite;
-        }
-
-        if (! temporary.overwriteTargetFileWithTemporary())
+        // The framework writes through a temporary file, so that a failed
+        // write leaves what was there.
+        if (! xml->writeTo (target, juce::XmlElement::TextFormat()))
             return couldNotWrite;
 
         return juce::Result::ok();

@@ -47,6 +47,19 @@ namespace
 
     constexpr double vibratoRate = 5.6;
 
+    // While it sticks, a bowed string moves with the bow, and each period it
+    // crosses its width and back: so the speeds of its motion go with the
+    // bow's, and its width with the bow's speed over the frequency. A bend or
+    // the vibrato retunes the grid, and the wheel or an MPE note's Y axis
+    // changes the bow's speed, but both leave the string in the motion of
+    // before, which it then takes up to 100 ms to shed, breaking up on the
+    // way: released at once from a full bend down, the string is 12 % too
+    // wide, and the pitch swings 5 to 10 cents before it settles. So the
+    // string's motion is scaled along with them, in steps of no more than
+    // this share: too fine to hear, coarse enough that a vibrato or a moving
+    // Y axis costs a pass over the grid only every few milliseconds.
+    constexpr double motionStep = 0.001;
+
     int gridSizeFor (double bound, int maxGridSize)
     {
         // A NaN or tiny bound (from inputs outside the parameter ranges) must
@@ -480,6 +493,7 @@ void StringVoice::noteOn (double velocity)
         bowTuningCapped = false;
         lastRelative = 0.0;
         slipArmed = false;
+        motionFrequency = noteFrequency;
         const double place = bowPlace (pluckPosition);
         if (place < usualBowPlace)
             bowForceScale = std::max (std::pow (place / usualBowPlace, forceFallTowardsBridge),
@@ -668,6 +682,19 @@ void StringVoice::followSlip (double relative)
     lastRelative = relative;
 }
 
+void StringVoice::scaleBowedMotion (double displacementFactor, double velocityFactor)
+{
+    // On the newest level and the one before it, before the roles rotate.
+    double* const now = newest[0];
+    double* const before = current[0];
+    for (int i = 0; i < gridSize[0] - 1; ++i)
+    {
+        const double displacement = displacementFactor * now[i];
+        before[i] = displacement - velocityFactor * (now[i] - before[i]);
+        now[i] = displacement;
+    }
+}
+
 void StringVoice::advance()
 {
     if (! active)
@@ -720,6 +747,20 @@ void StringVoice::advance()
         {
             bowTarget = f0 / pitchRatio;
             bowTuningCapped = f0 * bowTuning > bowFrequencyLimit;
+
+            // The stroke's own start sets the bow's speed; the scaling
+            // follows it only once the stroke has settled.
+            const double sounding = bowTuningCapped ? bowFrequencyLimit / bowTuning : f0;
+            if (bowSettleSamples > 0)
+                motionBowVelocity = bowVelocity;
+            if (std::abs (sounding - motionFrequency) > motionStep * motionFrequency
+                || std::abs (bowVelocity - motionBowVelocity) > motionStep * motionBowVelocity)
+            {
+                const double velocityFactor = bowVelocity / motionBowVelocity;
+                scaleBowedMotion (velocityFactor * motionFrequency / sounding, velocityFactor);
+                motionFrequency = sounding;
+                motionBowVelocity = bowVelocity;
+            }
         }
 
         if (vibratoRan || changed)

@@ -192,6 +192,10 @@ struct StringVoice
     bool bowTuningCapped = false;
     double lastRelative = 0.0;
     bool slipArmed = false;
+    // The pitch (bent, with vibrato) and the bow speed that grid 0's motion
+    // was last scaled for; see scaleBowedMotion.
+    double motionFrequency = 261.63;
+    double motionBowVelocity = 0.0;
 
     int32_t gridSize[2] = { minGridSize, minGridSize };
     int32_t excitationIndex[2] = { 1, 1 };
@@ -233,4 +237,7 @@ private:
     // grid 0 by the error; `relative` is the string's velocity at the bow
     // less the bow's, before friction.
     void followSlip (double relative);
+    // Scales grid 0's newest displacements and its velocities, each by its
+    // own factor.
+    void scaleBowedMotion (double displacementFactor, double velocityFactor);
 };

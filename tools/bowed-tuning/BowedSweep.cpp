@@ -47,6 +47,7 @@ namespace
         double bend = 0.0;      // the pool's bend (-1..1) from `bendat` to `bendoff`
         double bendat = 1.0;
         double bendoff = 1.8;
+        double bendramp = 0.0;  // the bend's release over this long (s)
         double seconds = 2.0;
         double skip = 0.3;      // level from here
         double from_s = 0.5;    // pitch windows from here
@@ -54,7 +55,7 @@ namespace
         double from = 24;
         double to = 84;
         double note = -1;       // one note only
-        double trace = 0;       // 1: print the pitch every 50 ms
+        double trace = 0;       // 1: print the pitch every 50 ms; 2: every 10 ms around the bend's release
         double follow = 1;      // 0: the bow's own retuning off
     };
 
@@ -86,6 +87,7 @@ namespace
         const int vibratoAt = (int) (s.rate * s.vibratoat);
         const int bendAt = (int) (s.rate * s.bendat);
         const int bendOff = (int) (s.rate * s.bendoff);
+        const int rampSamples = (int) (s.rate * s.bendramp);
         std::vector<double> signal ((size_t) total);
         for (int n = 0; n < total; ++n)
         {
@@ -93,15 +95,15 @@ namespace
                 pool->setVibratoDepth (s.vibrato);
             if (s.bend != 0.0 && n == bendAt)
                 pool->pitchBend (s.bend, pool->mpe ? 2 : 1);
-            if (s.bend != 0.0 && n == bendOff)
-                pool->pitchBend (0.0, pool->mpe ? 2 : 1);
+            if (s.bend != 0.0 && n >= bendOff && n <= bendOff + rampSamples)
+                pool->pitchBend (s.bend * (1.0 - (n - bendOff + 1.0) / (rampSamples + 1.0)), pool->mpe ? 2 : 1);
             for (auto& voice : pool->voices)
                 voice.advance();
             double out = 0.0;
             for (auto& voice : pool->voices)
                 out += voice.nextSample (0.7);
             signal[(size_t) n] = out;
-            if (n % (int) (0.05 * s.rate) == 0)
+            if (n % (int) ((s.trace > 1.5 ? 0.01 : 0.05) * s.rate) == 0)
                 for (const auto& voice : pool->voices)
                     if (voice.active)
                         bowTuningTrace.push_back (1200.0 * std::log2 (voice.bowTuning));
@@ -133,7 +135,7 @@ int main (int argc, char** argv)
                              { "position", &s.position }, { "sustain", &s.sustain }, { "tone", &s.tone },
                              { "wheel", &s.wheel }, { "mpe", &s.mpe }, { "y", &s.y }, { "vibrato", &s.vibrato },
                              { "vibratoat", &s.vibratoat }, { "bend", &s.bend }, { "bendat", &s.bendat },
-                             { "bendoff", &s.bendoff }, { "seconds", &s.seconds }, { "skip", &s.skip },
+                             { "bendoff", &s.bendoff }, { "bendramp", &s.bendramp }, { "seconds", &s.seconds }, { "skip", &s.skip },
                              { "from_s", &s.from_s }, { "to_s", &s.to_s }, { "from", &s.from }, { "to", &s.to },
                              { "note", &s.note }, { "trace", &s.trace },
                              { "follow", &s.follow } };
@@ -186,7 +188,7 @@ int main (int argc, char** argv)
             const std::vector<double> part (x.begin() + start, x.begin() + start + window);
             const double cents = rmsDb (part, 0, window) < -150.0 ? 0.0 : testsupport::centsFrom (part, s.rate, f);
             const double centre = (start + 0.5 * window) / s.rate;
-            if (s.trace > 0.5)
+            if (s.trace > 0.5 && s.trace < 1.5)
             {
                 const size_t at = (size_t) (centre / 0.05);
                 std::printf ("  %.3f s %+.1f bow %+.1f\n", centre, cents,
@@ -241,6 +243,13 @@ int main (int argc, char** argv)
         for (size_t n = index (s.bendoff + 0.04 + 3.0 / f); n < index (s.bendoff + 0.44); ++n)
             back = std::max (back, std::abs (track[n] - before));
 
+        if (s.trace > 1.5)
+            for (double t = s.trace > 2.5 ? s.bendat - 0.05 : s.bendoff - 0.05; t < (s.trace > 2.5 ? s.bendat + 0.45 : s.bendoff + 0.45); t += 0.01)
+            {
+                const size_t at = (size_t) std::lround (t / 0.01);
+                std::printf ("  %.3f s %+.1f bow %+.1f\n", t, track[index (t)],
+                             at < bowTuningTrace.size() ? bowTuningTrace[at] : 0.0);
+            }
         std::printf ("%d %.1f %+.2f %+.2f %+.2f %.0f %+.1f %+.1f %+.2f %.1f %+.1f %+.1f %+.1f %+.1f %+.1f %.1f\n", note,
                      level, count > 0 ? sum / count : 0.0, low, high, halfMs, allLow, allHigh, heldCents, registerDb,
                      bowTuningCents, trackLow, trackHigh, before, bent, back);

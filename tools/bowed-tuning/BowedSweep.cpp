@@ -163,6 +163,13 @@ int main (int argc, char** argv)
     {
         bowTuningTrace.clear();
         const auto x = play (s, note);
+        // With DUMP=file in the environment, the note's samples as raw doubles.
+        if (const char* dump = std::getenv ("DUMP"))
+            if (FILE* file = std::fopen (dump, "wb"))
+            {
+                std::fwrite (x.data(), sizeof (double), x.size(), file);
+                std::fclose (file);
+            }
         const double f = noteFrequency (note);
         const int total = (int) x.size();
         const double level = rmsDb (x, std::min (total - 1, (int) (s.skip * s.rate)), total);

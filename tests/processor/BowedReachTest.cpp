@@ -208,7 +208,10 @@ TEST (BowedReach, BendsAndVibratoReachTheirRangeAndComeBackAtOnce)
     // hung sharp for 150 to 200 ms after the bend came back. The full MPE
     // bend up is 41 cents (the grid holds no more); the wheel pulled down
     // lowers a bowed note without MPE by a tenth of the way to two
-    // semitones below (19 cents).
+    // semitones below (19 cents) and eases the bow. Released at once from a
+    // full bend down, or from the wheel pulled down, low notes came back
+    // with their motion still that of the bent note, and swung 7 to 12 cents
+    // for 100 ms.
     enum class Move
     {
         vibrato,    // controller 21 = 127 from 0.4 s
@@ -238,7 +241,9 @@ TEST (BowedReach, BendsAndVibratoReachTheirRangeAndComeBackAtOnce)
         { 48000.0, 47, Move::mpeBend, 16383, fullMpeUp, 30.0, 62.5 },
         { 44100.0, 40, Move::mpeBend, 8192 - 205, mpeDown, 70.0 },
         { 48000.0, 62, Move::mpeBend, 0, -200.0, 20.0 },
+        { 48000.0, 34, Move::mpeBend, 0, -200.0, 70.0 },
         { 48000.0, 33, Move::wheelBend, 0, wheelDown, 90.0 },
+        { 44100.0, 30, Move::wheelBend, 0, wheelDown, 70.0 },
     };
     for (const Case& c : cases)
     {

@@ -16,7 +16,8 @@
 // fundamental over the strongest of partials 2..6 (dB), the bow's own tuning
 // at the end (cents), the lowest and highest moment-to-moment pitch from
 // `from_s` to `to_s`, the mean pitch before a bend and while it is held, and
-// the largest step from the pitch before it once it has come back (cents).
+// the largest step from the pitch before it once it has come back, and the
+// same of its 20 ms means (cents).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -249,6 +250,12 @@ int main (int argc, char** argv)
         double back = 0.0;
         for (size_t n = index (s.bendoff + 0.04 + 3.0 / f); n < index (s.bendoff + 0.44); ++n)
             back = std::max (back, std::abs (track[n] - before));
+        // The same over 20 ms means: high notes at 44.1 kHz jitter by up to
+        // 10 cents from one period to the next (slips fall on whole
+        // samples) whether bent or not.
+        double smoothBack = 0.0;
+        for (double t = s.bendoff + 0.04 + 3.0 / f; t + 0.02 <= s.bendoff + 0.44; t += 0.005)
+            smoothBack = std::max (smoothBack, std::abs (mean (t, t + 0.02) - before));
 
         if (s.trace > 1.5)
             for (double t = s.trace > 2.5 ? s.bendat - 0.05 : s.bendoff - 0.05; t < (s.trace > 2.5 ? s.bendat + 0.45 : s.bendoff + 0.45); t += 0.01)
@@ -257,9 +264,9 @@ int main (int argc, char** argv)
                 std::printf ("  %.3f s %+.1f bow %+.1f\n", t, track[index (t)],
                              at < bowTuningTrace.size() ? bowTuningTrace[at] : 0.0);
             }
-        std::printf ("%d %.1f %+.2f %+.2f %+.2f %.0f %+.1f %+.1f %+.2f %.1f %+.1f %+.1f %+.1f %+.1f %+.1f %.1f\n", note,
+        std::printf ("%d %.1f %+.2f %+.2f %+.2f %.0f %+.1f %+.1f %+.2f %.1f %+.1f %+.1f %+.1f %+.1f %+.1f %.1f %.1f\n", note,
                      level, count > 0 ? sum / count : 0.0, low, high, halfMs, allLow, allHigh, heldCents, registerDb,
-                     bowTuningCents, trackLow, trackHigh, before, bent, back);
+                     bowTuningCents, trackLow, trackHigh, before, bent, back, smoothBack);
         std::fflush (stdout);
     }
 }

@@ -105,7 +105,8 @@ TEST (BowedReach, EveryNoteSpeaksAtEveryBowPosition)
     // stayed silent (65 to 300 dB below the same note at 70), from 11 to 19
     // the notes from 33 to 41 up, and at 20 the stiff or short-lived ones;
     // on the stiffest string, with the force floored, some notes between 11
-    // and 19 still stayed 25 to 29 dB below.
+    // and 19 still stayed 25 to 29 dB below, and between 6 and 9 a stroke
+    // now and then fell into a quiet, chattering motion 24 to 25 dB below.
     // The mod wheel at rest (controller 1 = 0) bows at 0. 96 kHz runs the
     // model at 48 kHz.
     struct Case
@@ -123,6 +124,7 @@ TEST (BowedReach, EveryNoteSpeaksAtEveryBowPosition)
         { 44100.0, 41, 40, 15.0 },        { 48000.0, 66, 127, 15.0 },        { 44100.0, 55, 100, 20.0, 100.0 },
         { 48000.0, 38, 100, 20.0, 0.0, 1.0 }, { 44100.0, 81, 70, 20.0 },
         { 44100.0, 47, 100, 13.0, 100.0 }, { 48000.0, 49, 70, 14.0, 100.0 },  { 48000.0, 56, 70, 17.0, 100.0 },
+        { 48000.0, 43, 40, 8.0 },          { 44100.0, 31, 70, 9.0 },          { 48000.0, 37, 100, 6.0 },
     };
     for (const Case& c : cases)
     {

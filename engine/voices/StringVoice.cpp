@@ -184,7 +184,7 @@ namespace
 
     // Nearer the bridge than this bow position the string has, beside its
     // one-slip motion, a quiet one in which the short stretch between the
-    // bow and the bridge rings on its own and the string slips 20 to 30
+    // bow and the bridge rings on its own and the string slips some 25
     // times a period, 20 to 30 dB down; which of the two a stroke there
     // builds hangs on the finest details of its start, so that, measured
     // over the keyboard, notes fell into the quiet one here and there at
@@ -498,7 +498,8 @@ void StringVoice::setNote (double noteFreq, double upFreq0, double downFreq0, do
 int StringVoice::bowIndex (double position) const
 {
     const int n0 = gridSize[0];
-    return clampIndex (static_cast<int> (std::floor (n0 * 0.02)) + 1 + static_cast<int> (std::floor (n0 * position * 0.15)),
+    return clampIndex (static_cast<int> (std::floor (n0 * 0.02)) + 1
+                           + static_cast<int> (std::floor (n0 * position * 0.15)),
                        n0);
 }
 

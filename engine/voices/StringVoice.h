@@ -162,8 +162,8 @@ struct StringVoice
     // The bow's force at rest relative to that at the usual bow position.
     double bowForceScale = 1.0;
     // Near the bridge the stroke starts further from it and the bow moves
-    // to its place while the stroke settles (see noteOn): the bow position
-    // and force scale it moves from and to. Equal ends: it does not move.
+    // to its place while the stroke settles (see bowStartsFrom): the bow
+    // position and force scale it moves from and to. Equal ends: it stays.
     double bowStartPosition = 0.0;
     double bowEndPosition = 0.0;
     double bowStartForceScale = 1.0;
@@ -244,8 +244,8 @@ private:
     // relative to that at the usual bow position, at a bow position (0..1).
     int bowIndex (double position) const;
     double restingForceScale (double position) const;
-    // Moves the bow one step from where the stroke started towards its
-    // place; called while the stroke settles.
+    // Puts the bow where it has come to on its way from where the stroke
+    // started to its place; called while the stroke settles.
     void moveBowTowardsBridge();
     // Times a slip of the bowed string against the reference and retunes
     // grid 0 by the error; `relative` is the string's velocity at the bow

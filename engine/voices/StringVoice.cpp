@@ -199,6 +199,32 @@ namespace
     constexpr double bowStartsFrom = 0.2;
     constexpr double bowMoveTime = 0.15;
 
+    // While the string sticks to the bow, ripples run to and fro between
+    // the bow and the bridge, one round trip in the share of the period
+    // that the bow's place gives. Where the string's length is one of these
+    // many times the bow's distance from the bridge, they arrive as the
+    // string is about to let go of the bow and shift its release: measured
+    // over notes 28-84 at bow positions 20-100 (the grid point, not the
+    // bow's nominal place, counts), the one-slip motion there drifts up to
+    // 9 cents sharp in the first half second, then breaks into two or three
+    // slips a period, and settles up to 4 cents off, by then retuned; the
+    // heavier the bow, the more often. A grid point on either side keeps it
+    // within a cent or two. So the bow takes the next grid point out of
+    // these bands (the nearer the bridge first). Elsewhere no such band
+    // showed.
+    constexpr double rippleBands[][2] = { { 5.69, 5.81 }, { 6.19, 6.31 }, { 7.36, 7.48 }, { 8.41, 8.52 } };
+
+    // True when the bow at grid point `point` of `intervals` sits in one of
+    // those bands.
+    bool ripplesMeetTheRelease (int point, int intervals)
+    {
+        const double lengths = static_cast<double> (intervals) / point;
+        for (const auto& band : rippleBands)
+            if (lengths > band[0] && lengths < band[1])
+                return true;
+        return false;
+    }
+
     // Pressed harder than this (at the usual bow position, where the force at
     // rest is 0.8; scaled with it elsewhere), by the wheel pushed up or an
     // MPE note low on its Y axis, the string no longer slips once a period
@@ -498,9 +524,15 @@ void StringVoice::setNote (double noteFreq, double upFreq0, double downFreq0, do
 int StringVoice::bowIndex (double position) const
 {
     const int n0 = gridSize[0];
-    return clampIndex (static_cast<int> (std::floor (n0 * 0.02)) + 1
-                           + static_cast<int> (std::floor (n0 * position * 0.15)),
-                       n0);
+    const int index = clampIndex (static_cast<int> (std::floor (n0 * 0.02)) + 1
+                                      + static_cast<int> (std::floor (n0 * position * 0.15)),
+                                  n0);
+    if (! ripplesMeetTheRelease (index + 1, n0))
+        return index;
+    for (const int beside : { index - 1, index + 1 })
+        if (beside >= 0 && beside <= n0 - 2 && ! ripplesMeetTheRelease (beside + 1, n0))
+            return beside;
+    return index;
 }
 
 double StringVoice::restingForceScale (double position) const

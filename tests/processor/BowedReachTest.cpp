@@ -155,9 +155,13 @@ TEST (BowedReach, HeaviestBowKeepsTheNoteInTune)
     // MPE note presses hardest with no controller 74 or at the bottom of its
     // Y axis. There the string once slipped several times a period, the
     // bow's tuning followed those slips and walked the note up to 45 cents
-    // sharp, wobbling by tens of cents. Heard from 0.5 to 1.5 s after the
-    // note-on in windows of 0.2 s (at least eight periods): each within 5
-    // cents.
+    // sharp, wobbling by tens of cents. Some low notes, whose bow sat on a
+    // grid point where the ripples between the bow and the bridge meet the
+    // release, still drifted sharp and broke into several slips a period
+    // in their first half second, most often under a bow pressed between
+    // its rest and its heaviest (controller 74 at 32 to 64). Heard from 0.5
+    // to 1.5 s after the note-on in windows of 0.1 s (at least eight
+    // periods): each within 5 cents.
     enum class Press
     {
         wheelUpBeforeNote,
@@ -178,6 +182,9 @@ TEST (BowedReach, HeaviestBowKeepsTheNoteInTune)
         { 44100.0, 30, Press::mpeWithoutY },       { 48000.0, 40, Press::mpeWithoutY },
         { 44100.0, 76, Press::mpeWithoutY },       { 44100.0, 36, Press::mpeAtY, 0 },
         { 48000.0, 52, Press::mpeAtY, 32 },        { 44100.0, 84, Press::mpeAtY, 127 },
+        { 44100.0, 36, Press::mpeAtY, 44 },        { 48000.0, 43, Press::mpeAtY, 44 },
+        { 48000.0, 48, Press::mpeAtY, 44 },        { 48000.0, 43, Press::mpeAtY, 64 },
+        { 48000.0, 48, Press::mpeAtY, 32 },
     };
     for (const Case& c : cases)
     {
@@ -196,7 +203,7 @@ TEST (BowedReach, HeaviestBowKeepsTheNoteInTune)
             bowed.midi.addEvent (juce::MidiMessage::pitchWheel (1, 16383), sampleAt (c.rate, 0.3));
         const auto signal = renderBowed (bowed, 0.5, 1.0);
         ASSERT_FALSE (signal.empty());
-        for (const double cents : centsByWindow (signal, c.rate, c.note, 0.2))
+        for (const double cents : centsByWindow (signal, c.rate, c.note, 0.1))
             EXPECT_LT (std::abs (cents), 5.0);
     }
 }

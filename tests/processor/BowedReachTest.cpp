@@ -208,6 +208,40 @@ TEST (BowedReach, HeaviestBowKeepsTheNoteInTune)
     }
 }
 
+TEST (BowedReach, LowNotesHoldTheirPitchWhereverTheBowSits)
+{
+    // Where the bow sat on a grid point at which the ripples between it and
+    // the bridge meet the string's release (at the usual bow position as
+    // well as at 74, 88 or 100, depending on the note), a low note drifted
+    // up to 9 cents sharp in its first half second, then broke into two or
+    // three slips a period, 7 to 12 cents off, before it settled. At rest
+    // on the wheel, velocity 100; from 0.5 to 1.5 s after the note-on in
+    // windows of 0.1 s (at least eight periods): each within 5 cents.
+    struct Case
+    {
+        double rate;
+        int note;
+        double bowPosition;
+    };
+    const Case cases[] = {
+        { 44100.0, 43, 70.0 }, { 48000.0, 43, 70.0 }, { 44100.0, 32, 74.0 }, { 44100.0, 46, 88.0 },
+        { 44100.0, 28, 100.0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " note " + juce::String (c.note) + " bow position "
+                      + juce::String (c.bowPosition));
+        Bowed bowed;
+        bowed.rate = c.rate;
+        bowed.bowPosition = c.bowPosition;
+        bowed.midi.addEvent (juce::MidiMessage::noteOn (1, c.note, (juce::uint8) 100), 1);
+        const auto signal = renderBowed (bowed, 0.5, 1.0);
+        ASSERT_FALSE (signal.empty());
+        for (const double cents : centsByWindow (signal, c.rate, c.note, 0.1))
+            EXPECT_LT (std::abs (cents), 5.0);
+    }
+}
+
 TEST (BowedReach, BendsAndVibratoReachTheirRangeAndComeBackAtOnce)
 {
     // Where the bow had tuned its grid up, it had spent the headroom the

@@ -225,7 +225,7 @@ TEST (BowedReach, LowNotesHoldTheirPitchWhereverTheBowSits)
     };
     const Case cases[] = {
         { 44100.0, 43, 70.0 }, { 48000.0, 43, 70.0 }, { 44100.0, 32, 74.0 }, { 44100.0, 46, 88.0 },
-        { 44100.0, 28, 100.0 },
+        { 44100.0, 28, 100.0 }, { 48000.0, 31, 100.0 },
     };
     for (const Case& c : cases)
     {

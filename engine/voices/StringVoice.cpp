@@ -182,6 +182,49 @@ namespace
         return 1.0 + (stiffLift - 1.0) * inharmonicity;
     }
 
+    // Nearer the bridge than this bow position the string has, beside its
+    // one-slip motion, a quiet one in which the short stretch between the
+    // bow and the bridge rings on its own and the string slips some 25
+    // times a period, 20 to 30 dB down; which of the two a stroke there
+    // builds hangs on the finest details of its start, so that, measured
+    // over the keyboard, notes fell into the quiet one here and there at
+    // any force and stroke tried. From this position out every stroke
+    // builds the one-slip motion, and the string keeps it while the bow
+    // moves towards the bridge (the motion's shape does not depend on where
+    // it is bowed, only the share of the period it slips). So a stroke
+    // nearer the bridge starts here, as a player starting a note at the
+    // bridge does, and the bow moves to its place over the last bowMoveTime
+    // of the settling stroke, pressing harder as the force at rest there
+    // asks.
+    constexpr double bowStartsFrom = 0.2;
+    constexpr double bowMoveTime = 0.15;
+
+    // While the string sticks to the bow, ripples run to and fro between
+    // the bow and the bridge, one round trip in the share of the period
+    // that the bow's place gives. Where the string's length is one of these
+    // many times the bow's distance from the bridge, they arrive as the
+    // string is about to let go of the bow and shift its release: measured
+    // over notes 28-84 at bow positions 20-100 (the grid point, not the
+    // bow's nominal place, counts), the one-slip motion there drifts up to
+    // 9 cents sharp in the first half second, then breaks into two or three
+    // slips a period, and settles up to 4 cents off, by then retuned; the
+    // heavier the bow, the more often. A grid point on either side keeps it
+    // within a cent or two. So the bow takes the next grid point out of
+    // these bands (the nearer the bridge first). Elsewhere no such band
+    // showed.
+    constexpr double rippleBands[][2] = { { 5.69, 5.81 }, { 6.19, 6.31 }, { 7.36, 7.48 }, { 8.41, 8.52 } };
+
+    // True when the bow at grid point `point` of `intervals` sits in one of
+    // those bands.
+    bool ripplesMeetTheRelease (int point, int intervals)
+    {
+        const double lengths = static_cast<double> (intervals) / point;
+        for (const auto& band : rippleBands)
+            if (lengths > band[0] && lengths < band[1])
+                return true;
+        return false;
+    }
+
     // Pressed harder than this (at the usual bow position, where the force at
     // rest is 0.8; scaled with it elsewhere), by the wheel pushed up or an
     // MPE note low on its Y axis, the string no longer slips once a period
@@ -478,6 +521,42 @@ void StringVoice::setNote (double noteFreq, double upFreq0, double downFreq0, do
     coefficientsDetuned = false;
 }
 
+int StringVoice::bowIndex (double position) const
+{
+    const int n0 = gridSize[0];
+    const int index = clampIndex (static_cast<int> (std::floor (n0 * 0.02)) + 1
+                                      + static_cast<int> (std::floor (n0 * position * 0.15)),
+                                  n0);
+    if (! ripplesMeetTheRelease (index + 1, n0))
+        return index;
+    for (const int beside : { index - 1, index + 1 })
+        if (beside >= 0 && beside <= n0 - 2 && ! ripplesMeetTheRelease (beside + 1, n0))
+            return beside;
+    return index;
+}
+
+double StringVoice::restingForceScale (double position) const
+{
+    const double place = bowPlace (position);
+    const double scale = place < usualBowPlace
+                             ? std::max (std::pow (place / usualBowPlace, forceFallTowardsBridge),
+                                         startingForceScale (place, noteFrequency / pitchRatio, t60Low))
+                             : std::pow (usualBowPlace / place, forceFallAwayFromBridge);
+    return scale * stiffStringLift (place, stiffnessTerm);
+}
+
+void StringVoice::moveBowTowardsBridge()
+{
+    const double moveSamples = std::ceil (bowMoveTime / dt);
+    if (bowSettleSamples >= moveSamples)
+        return;
+    const double share = 1.0 - bowSettleSamples / moveSamples;
+    excitationIndex[0] = bowIndex (bowStartPosition + (bowEndPosition - bowStartPosition) * share);
+    bowForceScale = bowStartForceScale + (bowEndForceScale - bowStartForceScale) * share;
+    if (bowSettleSamples == 0)
+        bowStartPosition = bowEndPosition;
+}
+
 void StringVoice::noteOn (double velocity)
 {
     const double v = std::isnan (velocity) ? 0.0 : std::clamp (velocity, 0.0, 1.0);
@@ -494,13 +573,12 @@ void StringVoice::noteOn (double velocity)
         lastRelative = 0.0;
         slipArmed = false;
         motionFrequency = noteFrequency;
-        const double place = bowPlace (pluckPosition);
-        if (place < usualBowPlace)
-            bowForceScale = std::max (std::pow (place / usualBowPlace, forceFallTowardsBridge),
-                                      startingForceScale (place, noteFrequency / pitchRatio, t60Low));
-        else
-            bowForceScale = std::pow (usualBowPlace / place, forceFallAwayFromBridge);
-        bowForceScale *= stiffStringLift (place, stiffnessTerm);
+        bowEndPosition = pluckPosition;
+        bowStartPosition = std::max (pluckPosition, bowStartsFrom);
+        bowEndForceScale = restingForceScale (bowEndPosition);
+        bowStartForceScale = bowStartPosition > bowEndPosition ? restingForceScale (bowStartPosition)
+                                                               : bowEndForceScale;
+        bowForceScale = bowStartForceScale;
         const double stroke = std::max (v, firmStroke);
         bowPressure = stroke;
         bowForce = 0.4 * stroke * stroke;
@@ -509,10 +587,7 @@ void StringVoice::noteOn (double velocity)
         attackGain = softness > 0.0 ? 0.0 : 1.0;
         attackStep = softness > 0.0 ? dt / (softness * softAttackTime) : 0.0;
         excitationIndex[1] = 1;
-        const int n0 = gridSize[0];
-        excitationIndex[0] = clampIndex (static_cast<int> (std::floor (n0 * 0.02)) + 1
-                                             + static_cast<int> (std::floor (n0 * pluckPosition * 0.15)),
-                                         n0);
+        excitationIndex[0] = bowIndex (bowStartPosition);
     }
     else
     {
@@ -808,6 +883,8 @@ double StringVoice::nextSample (double pickup)
         {
             --bowSettleSamples;
             drive = std::min (drive, restDrive);
+            if (bowStartPosition > bowEndPosition)
+                moveBowTowardsBridge();
         }
         const double step = bowPressure * 0.005 + 0.00005;
         const double forceTarget = std::min (drive * 1.2 + 0.2, heaviestForce) * bowForceScale;

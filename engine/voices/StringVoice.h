@@ -161,6 +161,13 @@ struct StringVoice
     int32_t bowSettleSamples = 0;
     // The bow's force at rest relative to that at the usual bow position.
     double bowForceScale = 1.0;
+    // Near the bridge the stroke starts further from it and the bow moves
+    // to its place while the stroke settles (see bowStartsFrom): the bow
+    // position and force scale it moves from and to. Equal ends: it stays.
+    double bowStartPosition = 0.0;
+    double bowEndPosition = 0.0;
+    double bowStartForceScale = 1.0;
+    double bowEndForceScale = 1.0;
     // The level of a soft stroke rises with this gain (1 once it has risen).
     double attackGain = 1.0;
     double attackStep = 0.0;
@@ -233,6 +240,13 @@ struct StringVoice
 
 private:
     void startWaitingNote();
+    // The bowed grid's excitation index, and the bow's force at rest
+    // relative to that at the usual bow position, at a bow position (0..1).
+    int bowIndex (double position) const;
+    double restingForceScale (double position) const;
+    // Puts the bow where it has come to on its way from where the stroke
+    // started to its place; called while the stroke settles.
+    void moveBowTowardsBridge();
     // Times a slip of the bowed string against the reference and retunes
     // grid 0 by the error; `relative` is the string's velocity at the bow
     // less the bow's, before friction.

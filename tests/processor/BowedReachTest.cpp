@@ -105,7 +105,8 @@ TEST (BowedReach, EveryNoteSpeaksAtEveryBowPosition)
     // stayed silent (65 to 300 dB below the same note at 70), from 11 to 19
     // the notes from 33 to 41 up, and at 20 the stiff or short-lived ones;
     // on the stiffest string, with the force floored, some notes between 11
-    // and 19 still stayed 25 to 29 dB below.
+    // and 19 still stayed 25 to 29 dB below, and between 6 and 9 a stroke
+    // now and then fell into a quiet, chattering motion 24 to 25 dB below.
     // The mod wheel at rest (controller 1 = 0) bows at 0. 96 kHz runs the
     // model at 48 kHz.
     struct Case
@@ -123,6 +124,7 @@ TEST (BowedReach, EveryNoteSpeaksAtEveryBowPosition)
         { 44100.0, 41, 40, 15.0 },        { 48000.0, 66, 127, 15.0 },        { 44100.0, 55, 100, 20.0, 100.0 },
         { 48000.0, 38, 100, 20.0, 0.0, 1.0 }, { 44100.0, 81, 70, 20.0 },
         { 44100.0, 47, 100, 13.0, 100.0 }, { 48000.0, 49, 70, 14.0, 100.0 },  { 48000.0, 56, 70, 17.0, 100.0 },
+        { 48000.0, 43, 40, 8.0 },          { 44100.0, 31, 70, 9.0 },          { 48000.0, 37, 100, 6.0 },
     };
     for (const Case& c : cases)
     {
@@ -153,9 +155,13 @@ TEST (BowedReach, HeaviestBowKeepsTheNoteInTune)
     // MPE note presses hardest with no controller 74 or at the bottom of its
     // Y axis. There the string once slipped several times a period, the
     // bow's tuning followed those slips and walked the note up to 45 cents
-    // sharp, wobbling by tens of cents. Heard from 0.5 to 1.5 s after the
-    // note-on in windows of 0.2 s (at least eight periods): each within 5
-    // cents.
+    // sharp, wobbling by tens of cents. Some low notes, whose bow sat on a
+    // grid point where the ripples between the bow and the bridge meet the
+    // release, still drifted sharp and broke into several slips a period
+    // in their first half second, most often under a bow pressed between
+    // its rest and its heaviest (controller 74 at 32 to 64). Heard from 0.5
+    // to 1.5 s after the note-on in windows of 0.1 s (at least eight
+    // periods): each within 5 cents.
     enum class Press
     {
         wheelUpBeforeNote,
@@ -176,6 +182,9 @@ TEST (BowedReach, HeaviestBowKeepsTheNoteInTune)
         { 44100.0, 30, Press::mpeWithoutY },       { 48000.0, 40, Press::mpeWithoutY },
         { 44100.0, 76, Press::mpeWithoutY },       { 44100.0, 36, Press::mpeAtY, 0 },
         { 48000.0, 52, Press::mpeAtY, 32 },        { 44100.0, 84, Press::mpeAtY, 127 },
+        { 44100.0, 36, Press::mpeAtY, 44 },        { 48000.0, 43, Press::mpeAtY, 44 },
+        { 48000.0, 48, Press::mpeAtY, 44 },        { 48000.0, 43, Press::mpeAtY, 64 },
+        { 48000.0, 48, Press::mpeAtY, 32 },
     };
     for (const Case& c : cases)
     {
@@ -194,7 +203,41 @@ TEST (BowedReach, HeaviestBowKeepsTheNoteInTune)
             bowed.midi.addEvent (juce::MidiMessage::pitchWheel (1, 16383), sampleAt (c.rate, 0.3));
         const auto signal = renderBowed (bowed, 0.5, 1.0);
         ASSERT_FALSE (signal.empty());
-        for (const double cents : centsByWindow (signal, c.rate, c.note, 0.2))
+        for (const double cents : centsByWindow (signal, c.rate, c.note, 0.1))
+            EXPECT_LT (std::abs (cents), 5.0);
+    }
+}
+
+TEST (BowedReach, LowNotesHoldTheirPitchWhereverTheBowSits)
+{
+    // Where the bow sat on a grid point at which the ripples between it and
+    // the bridge meet the string's release (at the usual bow position as
+    // well as at 74, 88 or 100, depending on the note), a low note drifted
+    // up to 9 cents sharp in its first half second, then broke into two or
+    // three slips a period, 7 to 12 cents off, before it settled. At rest
+    // on the wheel, velocity 100; from 0.5 to 1.5 s after the note-on in
+    // windows of 0.1 s (at least eight periods): each within 5 cents.
+    struct Case
+    {
+        double rate;
+        int note;
+        double bowPosition;
+    };
+    const Case cases[] = {
+        { 44100.0, 43, 70.0 }, { 48000.0, 43, 70.0 }, { 44100.0, 32, 74.0 }, { 44100.0, 46, 88.0 },
+        { 44100.0, 28, 100.0 }, { 48000.0, 31, 100.0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " note " + juce::String (c.note) + " bow position "
+                      + juce::String (c.bowPosition));
+        Bowed bowed;
+        bowed.rate = c.rate;
+        bowed.bowPosition = c.bowPosition;
+        bowed.midi.addEvent (juce::MidiMessage::noteOn (1, c.note, (juce::uint8) 100), 1);
+        const auto signal = renderBowed (bowed, 0.5, 1.0);
+        ASSERT_FALSE (signal.empty());
+        for (const double cents : centsByWindow (signal, c.rate, c.note, 0.1))
             EXPECT_LT (std::abs (cents), 5.0);
     }
 }

@@ -44,6 +44,16 @@ namespace
     constexpr double bowTuningGain = 0.3;
     constexpr double lockedError = 0.03;
     constexpr int periodicSlipsToListen = 3;
+    // The share of each period's difference between the fundamental's error
+    // and the slips' that moves the running difference the slips are timed
+    // against (about five periods to settle).
+    constexpr double offsetShare = 0.2;
+    // A step of the pitch asked for, from one time step to the next, that
+    // marks a bend or its release (about a cent; the vibrato moves it at
+    // most 0.03 cents a step), and how many periods the running difference
+    // then stays as it was.
+    constexpr double pitchStep = 0.0006;
+    constexpr int periodsAfterStep = 6;
 
     constexpr double vibratoRate = 5.6;
 
@@ -572,6 +582,16 @@ void StringVoice::noteOn (double velocity)
         bowTuningCapped = false;
         lastRelative = 0.0;
         slipArmed = false;
+        referenceCos = 1.0;
+        referenceSin = 0.0;
+        referenceStepFor = 0.0;
+        fundamentalSum[0] = fundamentalSum[1] = 0.0;
+        periodCycles = 0.0;
+        periodsSummed = 0;
+        slipLateSum = 0.0;
+        slipsHeard = 0;
+        fundamentalOffset = 0.0;
+        periodsToListen = 0;
         motionFrequency = noteFrequency;
         bowEndPosition = pluckPosition;
         bowStartPosition = std::max (pluckPosition, bowStartsFrom);
@@ -738,12 +758,19 @@ void StringVoice::followSlip (double relative)
         // retuning while it does would change which motion it finds), and
         // not while the grid cannot reach the pitch asked of it: its error
         // there tells how far the grid falls short, not how the bow is tuned.
+        // Each motion has its own difference between the slips and the
+        // fundamental: a new pattern of slips starts it again from none.
+        if (depth != lastSlipDepth)
+            fundamentalOffset = 0.0;
         periodicSlips = depth > 0 && depth == lastSlipDepth ? periodicSlips + 1 : (depth > 0 ? 1 : 0);
         lastSlipDepth = depth;
         if (periodicSlips >= periodicSlipsToListen && bowSettleSamples == 0 && ! bowTuningCapped)
         {
-            bowTuning = std::clamp (bowTuning * (1.0 + bowTuningGain * late), lowestBowTuning, highestBowTuning);
+            bowTuning = std::clamp (bowTuning * (1.0 + bowTuningGain * (late + fundamentalOffset)), lowestBowTuning,
+                                    highestBowTuning);
             coefficientsDetuned = true;
+            slipLateSum += late;
+            ++slipsHeard;
         }
 
         for (int s = slipMemory - 1; s > 0; --s)
@@ -755,6 +782,64 @@ void StringVoice::followSlip (double relative)
     else if (relative > stickThreshold)
         slipArmed = true;
     lastRelative = relative;
+
+    // The slips answer a retuning at once, but do not always tell the pitch
+    // that is heard: in some motions (a bow far from the bridge slipping
+    // twice a period, the lowest notes bowed near bow position 20, a stiff
+    // string) they keep the reference's period, or run a cent or two to
+    // one side, while the fundamental, the string's lowest partials, runs
+    // several cents off it: the low partials are not locked to the slips
+    // there. Retuning by the slips alone then walks the note off. So the
+    // fundamental is compared with the reference too, once a period, and
+    // the slips are timed against the difference between its error and
+    // theirs, averaged over several periods: the fundamental sets where the
+    // slips are led, the slips how fast (after a bend the fundamental lags
+    // the slips by a few periods, and retuning on its error there would
+    // swing the note further). The fundamental's frequency is the same all
+    // along the string; the middle is where it moves most.
+    if (bowTarget != referenceStepFor)
+    {
+        referenceStepFor = bowTarget;
+        referenceStepCos = std::cos (2.0 * pi * cyclesPerStep);
+        referenceStepSin = std::sin (2.0 * pi * cyclesPerStep);
+    }
+    const double middle = newest[0][gridSize[0] / 2 - 1];
+    fundamentalSum[0] += middle * referenceCos;
+    fundamentalSum[1] -= middle * referenceSin;
+    const double rotatedCos = referenceCos * referenceStepCos - referenceSin * referenceStepSin;
+    referenceSin = referenceSin * referenceStepCos + referenceCos * referenceStepSin;
+    referenceCos = rotatedCos;
+    periodCycles += cyclesPerStep;
+    if (periodCycles < 1.0)
+        return;
+
+    if (periodsSummed > 0 && slipsHeard > 0)
+    {
+        // The sum over a whole period nulls the harmonics and the string's
+        // sideways offset; its phase against the last period's is the share
+        // of a period the fundamental ran ahead (sharp), so late when negative.
+        const double re = fundamentalSum[0] * anchorSum[0] + fundamentalSum[1] * anchorSum[1];
+        const double im = fundamentalSum[1] * anchorSum[0] - fundamentalSum[0] * anchorSum[1];
+        // Just after a bend steps the pitch, the two differ by how far the
+        // fundamental lags; that passes within a few periods.
+        const double late = -std::atan2 (im, re) / (2.0 * pi);
+        if (std::abs (late) < lockedError && periodsToListen == 0)
+            fundamentalOffset += offsetShare * (late - slipLateSum / slipsHeard - fundamentalOffset);
+    }
+    if (periodsToListen > 0)
+        --periodsToListen;
+    slipLateSum = 0.0;
+    slipsHeard = 0;
+    anchorSum[0] = fundamentalSum[0];
+    anchorSum[1] = fundamentalSum[1];
+    periodsSummed = 1;
+    // Rounding drifts the phasor's length slowly; once a period puts it back.
+    const double length = std::sqrt (referenceCos * referenceCos + referenceSin * referenceSin);
+    referenceCos /= length;
+    referenceSin /= length;
+    fundamentalSum[0] = 0.0;
+    fundamentalSum[1] = 0.0;
+    periodCycles -= 1.0;
 }
 
 void StringVoice::scaleBowedMotion (double displacementFactor, double velocityFactor)
@@ -820,6 +905,8 @@ void StringVoice::advance()
 
         if (bowed)
         {
+            if (std::abs (f0 / pitchRatio - bowTarget) > pitchStep * bowTarget)
+                periodsToListen = periodsAfterStep;
             bowTarget = f0 / pitchRatio;
             bowTuningCapped = f0 * bowTuning > bowFrequencyLimit;
 

@@ -179,7 +179,8 @@ struct StringVoice
     // the bow's place, and some settings have more than one such motion. So
     // each slip is timed against a reference running at the pitch the note
     // is to sound (bent, with vibrato), and grid 0 is retuned by the error,
-    // as a player's finger follows the ear.
+    // as a player's finger follows the ear; the string's fundamental, also
+    // compared with the reference, tells where the slips are to be led.
     bool bowFollowsPitch = true; // off only to measure the scheme itself
     double pitchRatio = 1.0;     // of the note's frequencies over the pitch to sound
     double bowTuning = 1.0;      // the bow's own factor on grid 0's frequency
@@ -197,6 +198,28 @@ struct StringVoice
     int32_t periodicSlips = 0;
     // True while the grid cannot be tuned as high as the pitch asked of it.
     bool bowTuningCapped = false;
+    // The string's fundamental, taken at the middle of grid 0, is turned
+    // down by the reference (a phasor at its frequency, conjugated) and
+    // summed over each of the reference's periods; the phase the sum gains
+    // from one period to the next is how far the fundamental runs ahead.
+    double referenceCos = 1.0;
+    double referenceSin = 0.0;
+    double referenceStepFor = 0.0; // the reference frequency the step below is for
+    double referenceStepCos = 1.0;
+    double referenceStepSin = 0.0;
+    double fundamentalSum[2] = {};
+    double anchorSum[2] = {};  // the sum over the period the error is taken from
+    double periodCycles = 0.0; // the reference's cycles in this period's sum
+    int32_t periodsSummed = 0; // 1 once anchorSum holds a whole period
+    // The slips' errors the bow retuned by in this period, and how many.
+    double slipLateSum = 0.0;
+    int32_t slipsHeard = 0;
+    // How much later (in periods) the fundamental runs than the slips, over
+    // the last several periods; the slips are timed against it.
+    double fundamentalOffset = 0.0;
+    // Periods left, after a bend stepped the pitch, before fundamentalOffset
+    // moves again.
+    int32_t periodsToListen = 0;
     double lastRelative = 0.0;
     bool slipArmed = false;
     // The pitch (bent, with vibrato) and the bow speed that grid 0's motion
@@ -248,8 +271,9 @@ private:
     // started to its place; called while the stroke settles.
     void moveBowTowardsBridge();
     // Times a slip of the bowed string against the reference and retunes
-    // grid 0 by the error; `relative` is the string's velocity at the bow
-    // less the bow's, before friction.
+    // grid 0 by the error, and once a period compares the fundamental with
+    // the reference; `relative` is the string's velocity at the bow less
+    // the bow's, before friction.
     void followSlip (double relative);
     // Scales grid 0's newest displacements and its velocities, each by its
     // own factor.

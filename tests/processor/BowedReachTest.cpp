@@ -334,3 +334,40 @@ TEST (BowedReach, BendsAndVibratoReachTheirRangeAndComeBackAtOnce)
             EXPECT_LT (std::abs (cents[n]), 5.0) << "at " << from + (double) n / c.rate << " s";
     }
 }
+
+TEST (BowedReach, HeldNoteIsInTuneWhereTheSlipsMisleadTheBow)
+{
+    // The bow once retuned its grid by the timing of the slips under it. In
+    // some motions (the bow far from the bridge slipping twice a period, the
+    // lowest notes bowed near position 20) the slips keep the note's
+    // period, or run a cent or two off it, while the fundamental runs
+    // several cents off; retuning by the slips walked the note further off:
+    // note 31 at bow position 100 held +5.4 cents, notes 24 and 26 at
+    // position 22.5 +5.3 and +6.0 (all at 48 kHz). Held from `from` to `to`
+    // after the note-on, as one stretch: within 5 cents.
+    struct Case
+    {
+        double rate;
+        int note;
+        double bowPosition;
+        double from;
+        double to;
+    };
+    const Case cases[] = {
+        { 48000.0, 31, 100.0, 0.4, 1.4 },
+        { 48000.0, 24, 22.5, 0.3, 1.0 },
+        { 48000.0, 26, 22.5, 0.3, 1.0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " note " + juce::String (c.note) + " bow position "
+                      + juce::String (c.bowPosition));
+        Bowed bowed;
+        bowed.rate = c.rate;
+        bowed.bowPosition = c.bowPosition;
+        bowed.midi.addEvent (juce::MidiMessage::noteOn (1, c.note, (juce::uint8) 100), 1);
+        const auto signal = renderBowed (bowed, c.from, c.to - c.from);
+        ASSERT_FALSE (signal.empty());
+        EXPECT_LT (std::abs (testsupport::centsFrom (signal, c.rate, noteFrequency (c.note))), 5.0);
+    }
+}

@@ -210,35 +210,57 @@ TEST (BowedReach, HeaviestBowKeepsTheNoteInTune)
 
 TEST (BowedReach, LowNotesHoldTheirPitchWhereverTheBowSits)
 {
-    // Where the bow sat on a grid point at which the ripples between it and
-    // the bridge meet the string's release (at the usual bow position as
-    // well as at 74, 88 or 100, depending on the note), a low note drifted
-    // up to 9 cents sharp in its first half second, then broke into two or
-    // three slips a period, 7 to 12 cents off, before it settled. At rest
-    // on the wheel, velocity 100; from 0.5 to 1.5 s after the note-on in
-    // windows of 0.1 s (at least eight periods): each within 5 cents.
+    // Two ways a held low note once walked off its pitch, at rest on the
+    // wheel, velocity 100:
+    // - where the bow sat on a grid point at which the ripples between it
+    //   and the bridge meet the string's release (at the usual bow position
+    //   as well as at 74, 88 or 100, depending on the note), it drifted up to
+    //   9 cents sharp in its first half second, then broke into two or three
+    //   slips a period, 7 to 12 cents off, before it settled: heard from 0.5
+    //   to 1.5 s in windows of 0.1 s (at least eight periods);
+    // - in some motions (the bow far from the bridge slipping twice a
+    //   period, the lowest notes bowed near position 20) the slips keep the
+    //   note's period while its fundamental runs several cents off, and the
+    //   bow, retuning by the slips alone, walked it further off: note 31 at
+    //   bow position 100 held +5.4 cents from 0.4 to 1.4 s, notes 24 and 26
+    //   at 22.5 +5.3 and +6.0 from 0.3 to 1.0 s (all at 48 kHz), each heard
+    //   as one stretch.
+    // Each within 5 cents.
     struct Case
     {
         double rate;
         int note;
         double bowPosition;
+        double from = 0.5;
+        double to = 1.5;
+        double window = 0.1; // 0: the whole stretch as one
     };
     const Case cases[] = {
-        { 44100.0, 43, 70.0 }, { 48000.0, 43, 70.0 }, { 44100.0, 32, 74.0 }, { 44100.0, 46, 88.0 },
-        { 44100.0, 28, 100.0 }, { 48000.0, 31, 100.0 },
+        { 44100.0, 43, 70.0 },
+        { 48000.0, 43, 70.0 },
+        { 44100.0, 32, 74.0 },
+        { 44100.0, 46, 88.0 },
+        { 44100.0, 28, 100.0 },
+        { 48000.0, 31, 100.0 },
+        { 48000.0, 31, 100.0, 0.4, 1.4, 0.0 },
+        { 48000.0, 24, 22.5, 0.3, 1.0, 0.0 },
+        { 48000.0, 26, 22.5, 0.3, 1.0, 0.0 },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE (juce::String (c.rate) + " note " + juce::String (c.note) + " bow position "
-                      + juce::String (c.bowPosition));
+                      + juce::String (c.bowPosition) + " window " + juce::String (c.window));
         Bowed bowed;
         bowed.rate = c.rate;
         bowed.bowPosition = c.bowPosition;
         bowed.midi.addEvent (juce::MidiMessage::noteOn (1, c.note, (juce::uint8) 100), 1);
-        const auto signal = renderBowed (bowed, 0.5, 1.0);
+        const auto signal = renderBowed (bowed, c.from, c.to - c.from);
         ASSERT_FALSE (signal.empty());
-        for (const double cents : centsByWindow (signal, c.rate, c.note, 0.1))
-            EXPECT_LT (std::abs (cents), 5.0);
+        const auto cents = c.window > 0.0 ? centsByWindow (signal, c.rate, c.note, c.window)
+                                          : std::vector<double> { testsupport::centsFrom (signal, c.rate,
+                                                                                          noteFrequency (c.note)) };
+        for (const double heard : cents)
+            EXPECT_LT (std::abs (heard), 5.0);
     }
 }
 
@@ -332,42 +354,5 @@ TEST (BowedReach, BendsAndVibratoReachTheirRangeAndComeBackAtOnce)
         const size_t back = at (1.8) + (size_t) sampleAt (c.rate, 0.04 + 3.0 / noteFrequency (c.note));
         for (size_t n = back; n < at (2.2); n += (size_t) sampleAt (c.rate, 0.01))
             EXPECT_LT (std::abs (cents[n]), 5.0) << "at " << from + (double) n / c.rate << " s";
-    }
-}
-
-TEST (BowedReach, HeldNoteIsInTuneWhereTheSlipsMisleadTheBow)
-{
-    // The bow once retuned its grid by the timing of the slips under it. In
-    // some motions (the bow far from the bridge slipping twice a period, the
-    // lowest notes bowed near position 20) the slips keep the note's
-    // period, or run a cent or two off it, while the fundamental runs
-    // several cents off; retuning by the slips walked the note further off:
-    // note 31 at bow position 100 held +5.4 cents, notes 24 and 26 at
-    // position 22.5 +5.3 and +6.0 (all at 48 kHz). Held from `from` to `to`
-    // after the note-on, as one stretch: within 5 cents.
-    struct Case
-    {
-        double rate;
-        int note;
-        double bowPosition;
-        double from;
-        double to;
-    };
-    const Case cases[] = {
-        { 48000.0, 31, 100.0, 0.4, 1.4 },
-        { 48000.0, 24, 22.5, 0.3, 1.0 },
-        { 48000.0, 26, 22.5, 0.3, 1.0 },
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE (juce::String (c.rate) + " note " + juce::String (c.note) + " bow position "
-                      + juce::String (c.bowPosition));
-        Bowed bowed;
-        bowed.rate = c.rate;
-        bowed.bowPosition = c.bowPosition;
-        bowed.midi.addEvent (juce::MidiMessage::noteOn (1, c.note, (juce::uint8) 100), 1);
-        const auto signal = renderBowed (bowed, c.from, c.to - c.from);
-        ASSERT_FALSE (signal.empty());
-        EXPECT_LT (std::abs (testsupport::centsFrom (signal, c.rate, noteFrequency (c.note))), 5.0);
     }
 }

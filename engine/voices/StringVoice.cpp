@@ -20,7 +20,7 @@ namespace
 
     // How far the bow may retune its grid from where it started: 50 cents
     // down (2^(-50/1200)) and 20 up (2^(20/1200)). Measured over the
-    // keyboard and the settings' ranges, the retuning stays within -22 and
+    // keyboard and the settings' ranges, the retuning stays within -24 and
     // +20 cents. The retuning changes the stencil's coefficients only, never
     // the grid, so a bowed grid is sized with the upward reach on top of the
     // bends' and the vibrato's: a fully bent or swung note on a grid the bow
@@ -190,6 +190,34 @@ namespace
             return 1.0;
         const double inharmonicity = std::clamp ((stiffnessTerm - bowedStiffnessBase) / bowedStiffnessSpan, 0.0, 1.0);
         return 1.0 + (stiffLift - 1.0) * inharmonicity;
+    }
+
+    // Away from the bridge a stiff string asks for less force instead: at
+    // the usual force its lowest notes slip a second time, late in the
+    // period, every five or so periods, and each time the slips' timing
+    // jumps by a hundredth of a period. Once the grid is retuned (a bend or
+    // its release) that goes on for seconds, the pitch swinging 10 to 20
+    // cents with it, and the bow, which hears only the slips between the
+    // extra ones, walks its tuning to and fro; pressed harder still, as at
+    // full bow force, the note hunts. Measured over the keyboard at full
+    // inharmonicity, 10 % less force holds the one-slip motion through every
+    // bend and its release and at full force; 6 % less does not yet. The
+    // ease grows with the inharmonicity. It comes in from bow position 20 to
+    // 30, so that nearer the bridge, where a stiff string needs its lift, the
+    // force stays, and goes out again from the usual bow position to 100,
+    // where the force has already fallen and less would leave the lowest
+    // notes slipping twice a period, an octave up.
+    constexpr double stiffEase = 0.9;
+    constexpr double easeFromPlace = bowPlace (0.2);
+    constexpr double easeFullPlace = bowPlace (0.3);
+
+    double stiffStringEase (double place, double stiffnessTerm)
+    {
+        const double inharmonicity = std::clamp ((stiffnessTerm - bowedStiffnessBase) / bowedStiffnessSpan, 0.0, 1.0);
+        const double away = std::clamp (std::min ((place - easeFromPlace) / (easeFullPlace - easeFromPlace),
+                                                  (bowPlace (1.0) - place) / (bowPlace (1.0) - usualBowPlace)),
+                                        0.0, 1.0);
+        return 1.0 - (1.0 - stiffEase) * inharmonicity * away;
     }
 
     // Nearer the bridge than this bow position the string has, beside its
@@ -552,7 +580,7 @@ double StringVoice::restingForceScale (double position) const
                              ? std::max (std::pow (place / usualBowPlace, forceFallTowardsBridge),
                                          startingForceScale (place, noteFrequency / pitchRatio, t60Low))
                              : std::pow (usualBowPlace / place, forceFallAwayFromBridge);
-    return scale * stiffStringLift (place, stiffnessTerm);
+    return scale * stiffStringLift (place, stiffnessTerm) * stiffStringEase (place, stiffnessTerm);
 }
 
 void StringVoice::moveBowTowardsBridge()

@@ -159,9 +159,11 @@ TEST (BowedReach, HeaviestBowKeepsTheNoteInTune)
     // grid point where the ripples between the bow and the bridge meet the
     // release, still drifted sharp and broke into several slips a period
     // in their first half second, most often under a bow pressed between
-    // its rest and its heaviest (controller 74 at 32 to 64). Heard from 0.5
-    // to 1.5 s after the note-on in windows of 0.1 s (at least eight
-    // periods): each within 5 cents.
+    // its rest and its heaviest (controller 74 at 32 to 64). On the stiffest
+    // string the lowest notes, pressed there as hard as the usual string,
+    // slipped a second time every few periods and hunted by up to 30 cents.
+    // Heard from 0.5 to 1.5 s after the note-on in windows of 0.1 s (at
+    // least eight periods): each within 5 cents.
     enum class Press
     {
         wheelUpBeforeNote,
@@ -175,6 +177,7 @@ TEST (BowedReach, HeaviestBowKeepsTheNoteInTune)
         int note;
         Press press;
         int y = 0;
+        double inharmonicity = 0.0;
     };
     const Case cases[] = {
         { 44100.0, 28, Press::wheelUpBeforeNote }, { 48000.0, 32, Press::wheelUpBeforeNote },
@@ -185,13 +188,16 @@ TEST (BowedReach, HeaviestBowKeepsTheNoteInTune)
         { 44100.0, 36, Press::mpeAtY, 44 },        { 48000.0, 43, Press::mpeAtY, 44 },
         { 48000.0, 48, Press::mpeAtY, 44 },        { 48000.0, 43, Press::mpeAtY, 64 },
         { 48000.0, 48, Press::mpeAtY, 32 },
+        { 48000.0, 38, Press::wheelUpBeforeNote, 0, 100.0 }, { 48000.0, 38, Press::mpeAtY, 32, 100.0 },
+        { 48000.0, 39, Press::mpeAtY, 44, 100.0 },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE (juce::String (c.rate) + " note " + juce::String (c.note) + " case " + juce::String ((int) c.press)
-                      + " y " + juce::String (c.y));
+                      + " y " + juce::String (c.y) + " inharmonicity " + juce::String (c.inharmonicity));
         Bowed bowed;
         bowed.rate = c.rate;
+        bowed.inharmonicity = c.inharmonicity;
         bowed.mpe = c.press == Press::mpeWithoutY || c.press == Press::mpeAtY;
         const int channel = bowed.mpe ? 2 : 1;
         if (c.press == Press::wheelUpBeforeNote)
@@ -276,7 +282,9 @@ TEST (BowedReach, BendsAndVibratoReachTheirRangeAndComeBackAtOnce)
     // semitones below (19 cents) and eases the bow. Released at once from a
     // full bend down, or from the wheel pulled down, low notes came back
     // with their motion still that of the bent note, and swung 7 to 12 cents
-    // for 100 ms.
+    // for 100 ms. On the stiffest string the lowest notes, bowed as hard as
+    // the usual string, slipped a second time every few periods once bent or
+    // released, and swung 8 to 20 cents for the rest of the note.
     enum class Move
     {
         vibrato,    // controller 21 = 127 from 0.4 s
@@ -309,6 +317,9 @@ TEST (BowedReach, BendsAndVibratoReachTheirRangeAndComeBackAtOnce)
         { 48000.0, 34, Move::mpeBend, 0, -200.0, 70.0 },
         { 48000.0, 33, Move::wheelBend, 0, wheelDown, 90.0 },
         { 44100.0, 30, Move::wheelBend, 0, wheelDown, 70.0 },
+        { 48000.0, 27, Move::mpeBend, 8533, fullMpeUp, 70.0, 100.0 },
+        { 48000.0, 29, Move::mpeBend, 0, -200.0, 70.0, 100.0 },
+        { 48000.0, 34, Move::wheelBend, 0, wheelDown, 70.0, 100.0 },
     };
     for (const Case& c : cases)
     {

@@ -184,11 +184,18 @@ namespace
     constexpr double stiffLiftFromPlace = bowPlace (0.105); // bow position 11 up
     constexpr double stiffLift = 1.19;
 
+    // The inharmonicity (0..1) a bowed string was set with, read back from
+    // its stiffness term.
+    double bowedInharmonicity (double stiffnessTerm)
+    {
+        return std::clamp ((stiffnessTerm - bowedStiffnessBase) / bowedStiffnessSpan, 0.0, 1.0);
+    }
+
     double stiffStringLift (double place, double stiffnessTerm)
     {
         if (place < stiffLiftFromPlace || place >= floorFromPlace)
             return 1.0;
-        const double inharmonicity = std::clamp ((stiffnessTerm - bowedStiffnessBase) / bowedStiffnessSpan, 0.0, 1.0);
+        const double inharmonicity = bowedInharmonicity (stiffnessTerm);
         return 1.0 + (stiffLift - 1.0) * inharmonicity;
     }
 
@@ -213,7 +220,7 @@ namespace
 
     double stiffStringEase (double place, double stiffnessTerm)
     {
-        const double inharmonicity = std::clamp ((stiffnessTerm - bowedStiffnessBase) / bowedStiffnessSpan, 0.0, 1.0);
+        const double inharmonicity = bowedInharmonicity (stiffnessTerm);
         const double away = std::clamp (std::min ((place - easeFromPlace) / (easeFullPlace - easeFromPlace),
                                                   (bowPlace (1.0) - place) / (bowPlace (1.0) - usualBowPlace)),
                                         0.0, 1.0);

@@ -39,9 +39,7 @@ namespace
         {
             state.setAttribute ("etype", 3);
             state.setAttribute ("mpemode", bowed.mpe ? 1 : 0);
-            state.setAttribute ("eqon", 0);
-            state.setAttribute ("vcfon", 0);
-            state.setAttribute ("gdon", 0);
+            switchOffEffects (state);
         };
         render.parameters = [&bowed] (juce::AudioPluginInstance& instance)
         {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "processor/ParameterIDs.h"
+#include "support/ExcitationAlone.h"
 #include "support/HostedRender.h"
 
 // Without MPE the pitch wheel drives a bowed note's bow (and pulled down,
@@ -28,17 +28,9 @@ namespace
         render.state = [] (juce::XmlElement& state)
         {
             state.setAttribute ("etype", 3);
-            state.setAttribute ("eqon", 0);
-            state.setAttribute ("vcfon", 0);
-            state.setAttribute ("gdon", 0);
+            switchOffEffects (state);
         };
-        render.parameters = [] (juce::AudioPluginInstance& instance)
-        {
-            auto& parameters = instance.getParameters();
-            for (int bar = 0; bar < ParameterIDs::numBars; ++bar)
-                parameters[ParameterIDs::barGain (bar)]->setValueNotifyingHost (0.0f);
-            parameters[ParameterIDs::drivergain1]->setValueNotifyingHost (0.5f);
-        };
+        render.parameters = [] (juce::AudioPluginInstance& instance) { hearExcitationAlone (instance, 0.5f); };
         const int wheelBlock = (int) (rate * 0.3) / 512 * 512;
         render.midi = [=] (int blockStart, juce::MidiBuffer& midi)
         {

@@ -35,9 +35,7 @@ namespace
         render.state = [&held] (juce::XmlElement& state)
         {
             state.setAttribute ("etype", held.type);
-            state.setAttribute ("eqon", 0);
-            state.setAttribute ("vcfon", 0);
-            state.setAttribute ("gdon", 0);
+            switchOffEffects (state);
         };
         render.parameters = [&held] (juce::AudioPluginInstance& instance)
         {

@@ -14,3 +14,12 @@ inline void hearExcitationAlone (juce::AudioProcessor& processor, float driverGa
         parameters[ParameterIDs::barGain (bar)]->setValueNotifyingHost (0.0f);
     parameters[ParameterIDs::drivergain1]->setValueNotifyingHost (driverGain);
 }
+
+// The EQ, the filter and the gate and delay off in a state block: the
+// excitation reaches the outputs as it is played.
+inline void switchOffEffects (juce::XmlElement& state)
+{
+    state.setAttribute ("eqon", 0);
+    state.setAttribute ("vcfon", 0);
+    state.setAttribute ("gdon", 0);
+}
